@@ -1,0 +1,223 @@
+#pragma once
+
+#include <vector>
+
+#include "Array.h"
+#include "LandscapeMode.h"
+#include "SVMath.h"
+#include "String.h"
+
+class FileInterface;
+
+namespace SelvaEngine {
+
+class ApplicationManager;
+class FBOContainer;
+class Mesh;
+class PaintCanvas;
+class ShaderBaseStruct;
+struct EngineDevice;
+
+// The one engine object: owns the application manager, the shader registry and
+// the quad mesh, caches GL state for both pipelines, and carries the values the
+// device shell and the game exchange.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(Engine const&) = delete;
+    Engine& operator=(Engine const&) = delete;
+
+    // Life cycle.
+    void Initialize(void (*startCallback)(Engine*));
+    void SetOnDestroyApp(void (*callback)(Engine*)) { destroyCallback = callback; }
+    void Release() {}
+    bool Suspend();
+    bool Resume();
+    int GetDisplayWidth() const { return displayWidth; }
+    int GetDisplayHeight() const { return displayHeight; }
+    void ClearBuffer(unsigned int rgba);
+    void SetAccelValue(double x, double y, double z);
+    void SetGravValue(double x, double y, double z);
+    // Both return the same internal buffer on every call: copy the values at once.
+    double* GetAccelValue();
+    double* GetGravValue();
+    void SetAddData(void* data, int count);
+
+    // Render state.
+    void SetTextures(unsigned int unit0, unsigned int unit1);
+    void SetTexturesExt(unsigned int first, ...);
+    void SetTextureSlot(unsigned int texture, unsigned int unit);
+    void GlEnable(unsigned int capability, bool on);
+    void SVClientState(unsigned int array, bool on);
+    void SetModelMatrix(SVMath::Matrix const& m);
+    void SetWorldViewMatrix(SVMath::Matrix const& m);
+    void SetPerspMatrix(float* m);
+    void SetOrthoMatrix(float* projection, float* rotation);
+    void SetEyePosition(float x, float y, float z);
+    void SetColor(float r, float g, float b, float a);
+    void ResetLightParam();
+    void LightEnable(bool on);
+    void LightSetLight(unsigned int light);
+    void LightSetLightDirection(float x, float y, float z, unsigned int light);
+    void LightSetLightColorDiffuse(float r, float g, float b, unsigned int light);
+    void LightSetLightColorAmbient(float r, float g, float b, unsigned int light);
+    void LightSetLightColorSpecular(float r, float g, float b, unsigned int light);
+    void LightSetGlobalSceneColorAmbient(float r, float g, float b);
+    void LightSetMaterialColorDiffuse(float r, float g, float b);
+    void LightSetMaterialColorAmbient(float r, float g, float b);
+    void LightSetMaterialColorSpecular(float r, float g, float b);
+    void LightSetMaterialColorShininess(float s);
+    void LightSetMaterialColorAlpha(float a);
+    void DrawQuad(int x, int y, int w, int h);
+
+    // Shader registry and mesh drawing.
+    bool ShaderInit();
+    void ShaderRegister(ShaderBaseStruct* shader);
+    void ShaderSetActive(int index, Mesh* mesh);
+    void ShaderSetInActive();
+    void ShaderUpdate();
+    void RenderMesh(Mesh* mesh);
+    void DoPostEffect();
+
+    // Device half: GL context, view framebuffer, present, frame grab, photos.
+    // `layer` is a ViewLayer (see ViewLayer.h).
+    bool InitGL(void* layer, bool useES2);
+    void ReleaseGL();
+    void PreUpdate();
+    void SwapBuffer();
+    void GrabFrameBuffer();
+    void SaveImageToPhotosAlbum();
+    // JPEG bytes of the last grabbed frame (quality 0 to 1); empty before any grab.
+    std::vector<unsigned char> GetJPEGImageData(float quality);
+    void SetScreenOrientation(LandscapeMode mode);
+    void ActivateRender2TextureFBO();
+    void DeactivateRender2TextureFBO();
+    void ActivateViewBuffer();
+    unsigned int GetMainFrameBufferIndex() const { return viewFramebuffer; }
+    // True while this engine has a GL context (after a successful InitGL).
+    bool HasGLContext() const;
+    // What SetScreenOrientation last asked of the window: 3 landscape right, 4 left, 0 none yet.
+    int GetStatusBarOrientation() const;
+
+    // Owned objects.
+    ApplicationManager* manager;
+    FileInterface* fileInterface;
+    Array<ShaderBaseStruct*> shaders;
+    Array<int> shaderTriangles;
+    Mesh* quadMesh;
+    FBOContainer* captureTarget;
+
+    // Values exchanged with the device shell and the game.
+    String deviceModel;
+    String bundleVersion;
+    int tapCount;
+    bool accelerometerAlive;
+    bool textInputRequest;
+    String inputText;
+    bool screenshotRequest;
+    int photoSaveStatus;  // 0 pending, 1 saved, 2 failed
+    double accel[3];
+    double gravity[3];
+    double accelOut[3];
+    double gravityOut[3];
+
+    // Display (portrait backing store, landscape game size).
+    int backingWidth;
+    int backingHeight;
+    int displayWidth;
+    int displayHeight;
+    int maxTextureSize;
+    unsigned int viewFramebuffer;
+    unsigned int colorRenderbuffer;
+
+    // Render statistics.
+    int triangles3D;
+    int triangles2D;
+    int drawCalls3D;
+    int drawCalls2D;
+    int vboTriangles3D;
+    int textureBytes;
+    bool countStatistics;
+    bool drawing2D;
+    bool showStatistics;
+    unsigned int statisticsFont;
+    bool textLayout;
+
+    // Texture loading.
+    bool linearFiltering;
+    int lastGLError;
+    String failedTextureName;
+
+    // Render state.
+    unsigned short boundTextures[20];
+    float color[4];
+    int packedColor;
+    int featureBits;
+    int clientArrays;
+    bool lighting;
+    float projection[16];
+    float viewProjection[16];
+    float modelMatrix[16];
+    float normalMatrix[9];
+    float viewMatrixGL[16];
+    SVMath::Vector eyePosition;
+    SVMath::Vector modelEyePosition;
+    int lightCount;
+    SVMath::Vector lightDirection[2];
+    float lightPositionW[2];
+    SVMath::Vector modelLightDirection[2];
+    float lightDiffuse[2][4];
+    float lightSpecular[2][4];
+    float lightAmbient[2][4];
+    float sceneAmbient[4];
+    float materialDiffuse[4];
+    float materialAmbient[4];
+    float materialSpecular[4];
+    float materialShininess;
+    float materialAlpha;
+    float diffuseProduct[2][3];
+    float ambientProduct[2][3];
+    float specularProduct[2][3];
+    void* addData;
+    int addDataValue;
+    int currentProgram;
+
+    // Read by the shader programs.
+    float environmentValue;
+    float rimColor[3];
+
+    // Callbacks and settings.
+    void (*destroyCallback)(Engine*);
+    int timerSetting;
+    bool vibration;
+
+    // Engine-wide switches.
+    static bool enableShader;
+    static bool vfc;
+    static bool CheckForOrientationChange;
+    static bool enableReverseFlag;
+    static float lodBiasDiffuse;
+    static float lodBiasNormal;
+    static int switchBloom;
+    static int SwapCounter;
+    static bool EnablePostEffect;
+    static bool TVEnable;
+    static float tv_w;
+    static float tv_h;
+    static Array<int> tv_modes;
+    static bool vboSupported;
+    static int vboSize;
+    static int ImageCount;
+    static bool backupSaveGames;
+    static bool clampTextures;
+    static float AnisotropyValue;
+    static bool KeepRawMeshData;
+
+private:
+    void TearDown();
+    void RecomputeProducts(int slot);
+    EngineDevice* device;  // GL context, depth buffer, grabbed frame; null without GL
+};
+
+}  // namespace SelvaEngine

@@ -1,0 +1,206 @@
+// The engine's device half: GL context and view framebuffer over SDL2,
+// present into the window, frame grab, photo album and JPEG data.
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <GLES2/gl2.h>
+
+#include "ApplicationManager.h"
+#include "Engine.h"
+#include "EngineDevice.h"
+#include "FrameTurn.h"
+#include "PaintCanvas.h"
+#include "SVOut.h"
+#include "ViewLayer.h"
+#include "window/Window.h"
+
+namespace SelvaEngine {
+
+namespace {
+// GL_DEPTH_COMPONENT24 and GL_RGBA8 share their values with the OES names.
+constexpr GLenum kDepth24 = 0x81A6;
+constexpr GLenum kRgba8 = 0x8058;
+
+EngineDevice* gBindingDevice = nullptr;  // the device whose framebuffer api the present uses
+void BindFramebuffer(unsigned int target, unsigned int name) { gBindingDevice->framebuffers.bindFramebuffer(target, name); }
+}  // namespace
+
+bool Engine::HasGLContext() const { return device->context != nullptr; }
+
+int Engine::GetStatusBarOrientation() const { return device->statusBarOrientation; }
+
+bool Engine::InitGL(void* layer, bool useES2) {
+    // The file interface is installed by the file layer (see FileInterface).
+    vibration = false;
+    ViewLayer* const view = static_cast<ViewLayer*>(layer);
+    if (!view || !view->window) return false;
+    ReleaseGL();
+    device->window = view->window;
+
+    enableShader = false;
+    if (useES2 && view->es2Available) {
+        device->context = kits::GLContext::Create(*view->window, 2, 0);
+        if (device->context) enableShader = true;
+    }
+    if (!device->context) device->context = kits::GLContext::Create(*view->window, 1, 1);
+    if (!device->context || !device->context->MakeCurrent() || !device->framebuffers.Load(enableShader)) {
+        delete device->context;
+        device->context = nullptr;
+        enableShader = false;
+        return false;
+    }
+    GLFramebufferApi const& fb = device->framebuffers;
+
+    backingWidth = view->pointWidth * view->scale;
+    backingHeight = view->pointHeight * view->scale;
+    fb.genFramebuffers(1, &viewFramebuffer);
+    SVOut("viewFramebuffer : %d\n", viewFramebuffer);
+    fb.genRenderbuffers(1, &colorRenderbuffer);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    fb.renderbufferStorage(GL_RENDERBUFFER, kRgba8, backingWidth, backingHeight);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    fb.genRenderbuffers(1, &device->depthRenderbuffer);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, device->depthRenderbuffer);
+    fb.renderbufferStorage(GL_RENDERBUFFER, kDepth24, backingWidth, backingHeight);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, device->depthRenderbuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    GLenum const status = fb.checkFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        SVOut("failed to make complete framebuffer object %x", status);
+        return false;
+    }
+
+    if (TVEnable) {
+        backingWidth = displayWidth = static_cast<int>(tv_w);
+        backingHeight = displayHeight = static_cast<int>(tv_h);
+    } else {
+        displayWidth = backingHeight;
+        displayHeight = backingWidth;
+    }
+    glViewport(0, 0, backingWidth, backingHeight);
+
+    if (enableShader) {
+        ShaderInit();
+    } else {
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glShadeModel(GL_SMOOTH);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient[0]);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse[0]);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular[0]);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+        glEnable(GL_RESCALE_NORMAL);
+        glDisable(GL_LIGHTING);
+        glLineWidth(1.0f);
+    }
+    for (int i = 0; i < 2; ++i) {
+        lightDirection[i] = SVMath::Vector(0.0f, 1.0f, 0.0f);
+        lightPositionW[i] = 0.0f;
+    }
+    glEnable(GL_DEPTH_TEST);
+    GlEnable(GL_TEXTURE_2D, true);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+
+    manager->canvas->Initialize();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    // Post effects are never switched on here, so no capture target is made.
+
+    if (!device->presenter.Create(enableShader, backingWidth, backingHeight)) return false;
+    fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    return true;
+}
+
+void Engine::ReleaseGL() {
+    if (!device->context) return;
+    device->context->MakeCurrent();
+    device->presenter.Release();
+    GLFramebufferApi const& fb = device->framebuffers;
+    if (viewFramebuffer) fb.deleteFramebuffers(1, &viewFramebuffer);
+    if (colorRenderbuffer) fb.deleteRenderbuffers(1, &colorRenderbuffer);
+    if (device->depthRenderbuffer) fb.deleteRenderbuffers(1, &device->depthRenderbuffer);
+    viewFramebuffer = 0;
+    colorRenderbuffer = 0;
+    device->depthRenderbuffer = 0;
+    if (device->context->IsCurrent()) kits::GLContext::ClearCurrent();
+    delete device->context;
+    device->context = nullptr;
+}
+
+void Engine::PreUpdate() {
+    if (!device->context) return;
+    device->context->MakeCurrent();
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+}
+
+void Engine::SwapBuffer() {
+    if (device->context) {
+        int width = 0;
+        int height = 0;
+        device->window->DrawableSize(width, height);
+        gBindingDevice = device;
+        device->presenter.Present(manager->canvas->GetGameOrientation(), width, height, viewFramebuffer,
+                                  BindFramebuffer);
+        device->window->SwapBuffers();
+        ++device->framesPresented;
+        if (screenshotRequest) GrabFrameBuffer();
+    }
+    for (unsigned int i = 0; i < shaderTriangles.length; ++i) shaderTriangles[i] = 0;
+}
+
+void Engine::GrabFrameBuffer() {
+    screenshotRequest = false;
+    if (!device->context) return;
+    // Read from the view framebuffer itself: its content is defined after the present.
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    std::vector<unsigned char> rows(static_cast<size_t>(backingWidth) * backingHeight * 4);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, backingWidth, backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    device->grabbedImage =
+        TurnToGameOrientation(rows.data(), backingWidth, backingHeight, manager->canvas->GetGameOrientation());
+    device->hasGrabbedImage = true;
+}
+
+void Engine::SaveImageToPhotosAlbum() {
+    if (!device->hasGrabbedImage) return;
+    photoSaveStatus = 0;
+    photoSaveStatus = kits::SaveToAlbum(device->grabbedImage) ? 1 : 2;
+}
+
+std::vector<unsigned char> Engine::GetJPEGImageData(float quality) {
+    std::vector<unsigned char> bytes;
+    if (device->hasGrabbedImage) kits::EncodeJPEG(device->grabbedImage, static_cast<int>(quality * 100.0f), bytes);
+    return bytes;
+}
+
+void Engine::SetScreenOrientation(LandscapeMode mode) {
+    if (mode == LandscapeRight) device->statusBarOrientation = 3;
+    if (mode == LandscapeLeft) device->statusBarOrientation = 4;
+}
+
+void Engine::ActivateRender2TextureFBO() {
+    // Only a capture target (post effects) redirects drawing; none exists here.
+}
+
+void Engine::DeactivateRender2TextureFBO() {}
+
+void Engine::ActivateViewBuffer() {
+    if (!device->context) return;
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    glViewport(0, 0, displayHeight, displayWidth);
+}
+
+}  // namespace SelvaEngine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LandscapeMode.h"
+
+namespace SelvaEngine {
+
+// Shows the portrait view framebuffer in the landscape window, turned so the
+// game stands upright. Every GL state it touches is restored afterwards, so
+// the engine's state cache stays true.
+class FramePresenter {
+public:
+    FramePresenter() {}
+    ~FramePresenter() {}
+    FramePresenter(FramePresenter const&) = delete;
+    FramePresenter& operator=(FramePresenter const&) = delete;
+
+    // Needs the engine's context current.
+    bool Create(bool es2, int backingWidth, int backingHeight);
+    void Release();
+    // Copies the view framebuffer (bound) into the window's framebuffer 0,
+    // then binds `viewFramebuffer` again through `bindFramebuffer`.
+    void Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
+                 void (*bindFramebuffer)(unsigned int, unsigned int));
+
+private:
+    void DrawES2(float const* positions, float const* texCoords);
+    void DrawES1(float const* positions, float const* texCoords);
+
+    bool es2_ = false;
+    int backingWidth_ = 0;
+    int backingHeight_ = 0;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    unsigned int texture_ = 0;
+    unsigned int program_ = 0;
+    int samplerLocation_ = -1;
+};
+
+}  // namespace SelvaEngine

@@ -1,0 +1,132 @@
+#include "PaintCanvas.h"
+
+#include <cstring>
+
+#include "Engine.h"
+#include "Mesh.h"
+
+namespace SelvaEngine {
+
+PaintCanvas::PaintCanvas(Engine* owner)
+    : tiltView(0),
+      culledCount(0),
+      batchMesh(nullptr),
+      batchQuads(0),
+      textForward(1),
+      mask(nullptr),
+      gameOrientation(LandscapeLeft),
+      engine(owner),
+      projection3d{},
+      ortho2d{},
+      orientation2d{},
+      currentCamera(0xFFFFFFFFu),
+      rectMesh(nullptr),
+      savedVfc(0),
+      fogEnabled(0),
+      fogMode(1),
+      color{1.0f, 1.0f, 1.0f, 1.0f} {
+    if (MeshCreate(engine, 4, 2, 0x11, &rectMesh) == 1) {
+        static unsigned short const quad[] = {0, 2, 1, 0, 3, 2};
+        std::memcpy(rectMesh->indices, quad, sizeof quad);
+    }
+    if (MeshCreate(engine, 400, 200, 0x1B, &batchMesh) == 1) {
+        for (unsigned short q = 0; q < 100; ++q) {
+            unsigned short* i = batchMesh->indices + q * 6;
+            unsigned short const b = static_cast<unsigned short>(q * 4);
+            i[0] = b;
+            i[1] = b + 2;
+            i[2] = b + 1;
+            i[3] = b;
+            i[4] = b + 3;
+            i[5] = b + 2;
+        }
+    }
+    if (engine) engine->textLayout = true;
+}
+
+PaintCanvas::~PaintCanvas() {
+    MeshRelease(engine, &batchMesh);
+    MeshRelease(engine, &rectMesh);
+}
+
+void PaintCanvas::Initialize() {
+    gameOrientation = LandscapeLeft;
+    engine->SetScreenOrientation(LandscapeLeft);
+    BuildOrientationMatrices(LandscapeLeft);
+}
+
+void PaintCanvas::Suspend() {}
+void PaintCanvas::Resume() {}
+bool PaintCanvas::WarmUpTexture() { return true; }
+void PaintCanvas::MeshConvertToVBO(unsigned int) {}
+void PaintCanvas::StreamTexture(unsigned int) {}
+
+void PaintCanvas::SetGameOrientation(LandscapeMode mode) {
+    if (mode == gameOrientation) return;
+    gameOrientation = mode;
+    engine->SetScreenOrientation(mode);
+    projection3d[1] = -projection3d[1];
+    projection3d[4] = -projection3d[4];
+    BuildOrientationMatrices(mode);
+}
+
+void PaintCanvas::BuildOrientationMatrices(LandscapeMode mode) {
+    float const w = static_cast<float>(GetWidth());
+    float const h = static_cast<float>(GetHeight());
+    std::memset(ortho2d, 0, sizeof ortho2d);
+    ortho2d[10] = -0.05f;
+    ortho2d[15] = 1.0f;
+    ortho2d[12] = -1.0f;
+    ortho2d[13] = 1.0f;
+    std::memset(orientation2d, 0, sizeof orientation2d);
+    orientation2d[10] = 1.0f;
+    orientation2d[15] = 1.0f;
+    switch (mode) {
+        case LandscapeLeft:
+            ortho2d[0] = 2.0f / h;
+            ortho2d[5] = -2.0f / w;
+            orientation2d[1] = -1.0f;
+            orientation2d[4] = 1.0f;
+            orientation2d[13] = w;
+            break;
+        case LandscapeRight:
+            ortho2d[0] = 2.0f / h;
+            ortho2d[5] = -2.0f / w;
+            orientation2d[1] = 1.0f;
+            orientation2d[4] = -1.0f;
+            orientation2d[12] = h;
+            break;
+        default:
+            ortho2d[0] = 2.0f / w;
+            ortho2d[5] = -2.0f / h;
+            orientation2d[0] = 1.0f;
+            orientation2d[5] = 1.0f;
+            break;
+    }
+}
+
+int PaintCanvas::GetWidth() const { return engine->GetDisplayWidth(); }
+int PaintCanvas::GetHeight() const { return engine->GetDisplayHeight(); }
+
+void PaintCanvas::StartDraw2FBO() {}
+void PaintCanvas::StopDraw2FBO() {}
+
+void PaintCanvas::SetColor(int rgba) {
+    unsigned int const v = static_cast<unsigned int>(rgba);
+    SetColor(static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+             static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v));
+}
+
+void PaintCanvas::SetColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+    color[0] = r / 255.0f;
+    color[1] = g / 255.0f;
+    color[2] = b / 255.0f;
+    color[3] = a / 255.0f;
+    engine->SetColor(color[0], color[1], color[2], color[3]);
+}
+
+void PaintCanvas::DrawString(unsigned int, String const&, int, int, bool) {}
+int PaintCanvas::GetTextHeight(unsigned int) { return 0; }
+int PaintCanvas::GetTextWidth(unsigned int, String const&) { return 0; }
+
+}  // namespace SelvaEngine

@@ -1,0 +1,28 @@
+#pragma once
+// The photo album: PNG files under the user's pictures folder, and JPEG
+// bytes for sharing. Pictures are opaque (alpha is dropped).
+
+#include <string>
+#include <vector>
+
+namespace kits {
+
+// RGBA, 8 bits a channel, rows from top to bottom.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// $XDG_PICTURES_DIR (or the user-dirs entry, or ~/Pictures) + "/Velmira".
+std::string AlbumFolder();
+
+// Writes the picture as a new PNG file in the album under a name no other photo
+// has; a half-written file never appears there. False when nothing was saved.
+bool SaveToAlbum(RgbaImage const& image, std::string* savedPath = nullptr);
+
+bool EncodePNG(RgbaImage const& image, std::vector<unsigned char>& out);
+// quality 0 to 100
+bool EncodeJPEG(RgbaImage const& image, int quality, std::vector<unsigned char>& out);
+
+}  // namespace kits

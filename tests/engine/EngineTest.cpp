@@ -1,0 +1,88 @@
+#include "Engine.h"
+
+#include <gtest/gtest.h>
+
+#include "ApplicationManager.h"
+#include "Mesh.h"
+#include "PaintCanvas.h"
+#include "RecordingModule.h"
+
+namespace {
+
+using SelvaEngine::Engine;
+
+TEST(Engine, GravityAndAccelerationTurnWithTheGameOrientation) {
+    struct Case {
+        SelvaEngine::LandscapeMode orientation;
+        double x, y, z;
+    };
+    Case const cases[] = {
+        {SelvaEngine::LandscapeRight, -0.1, 0.2, -0.97},
+        {SelvaEngine::LandscapeLeft, 0.1, -0.2, -0.97},
+        {SelvaEngine::LandscapeUnrotated, 0.1, -0.2, -0.97},
+    };
+    Engine engine;
+    engine.SetGravValue(0.1, -0.2, -0.97);
+    engine.SetAccelValue(0.1, -0.2, -0.97);
+    for (Case const& c : cases) {
+        engine.manager->canvas->gameOrientation = c.orientation;
+        double const* g = engine.GetGravValue();
+        EXPECT_DOUBLE_EQ(g[0], c.x);
+        EXPECT_DOUBLE_EQ(g[1], c.y);
+        EXPECT_DOUBLE_EQ(g[2], c.z);
+        double const* a = engine.GetAccelValue();
+        EXPECT_DOUBLE_EQ(a[0], c.x);
+        EXPECT_DOUBLE_EQ(a[1], c.y);
+    }
+    // One buffer per getter: a later call overwrites what an earlier one returned.
+    double const* first = engine.GetGravValue();
+    engine.SetGravValue(1, 2, 3);
+    EXPECT_EQ(engine.GetGravValue(), first);
+    EXPECT_DOUBLE_EQ(first[2], 3.0);
+}
+
+TEST(Engine, ResumeForgetsEveryTextureBinding) {
+    Engine engine;
+    for (unsigned short& t : engine.boundTextures) t = 3;
+    EXPECT_TRUE(engine.Resume());
+    for (unsigned short t : engine.boundTextures) EXPECT_EQ(t, 0xFFFF);
+}
+
+TEST(Engine, QuadMeshHoldsTwoTrianglesOverFourCorners) {
+    Engine engine;
+    ASSERT_NE(engine.quadMesh, nullptr);
+    EXPECT_EQ(engine.quadMesh->flags, 0x13);
+    EXPECT_EQ(engine.quadMesh->vertexCount, 4);
+    ASSERT_EQ(engine.quadMesh->indexCount, 6);
+    unsigned short const expected[] = {0, 2, 1, 0, 3, 2};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(engine.quadMesh->indices[i], expected[i]);
+}
+
+// The game's destroy callback still finds the manager, its canvas and its modules.
+TEST(Engine, DestroyCallbackRunsBeforeAnythingIsTornDown) {
+    static bool sawEverything = false;
+    static testing_support::Log log;
+    sawEverything = false;
+    log.Clear();
+    auto* engine = new Engine();
+    engine->manager->RegisterApplicationModule(0, new testing_support::RecordingModule(log, "m"));
+    engine->manager->SetCurrentApplicationModule(0);
+    engine->manager->OnUpdate(1);
+    engine->SetOnDestroyApp([](Engine* e) {
+        sawEverything = e->manager && e->manager->canvas && e->manager->modules.length == 1 && log.calls.size() == 1;
+    });
+    delete engine;
+    EXPECT_TRUE(sawEverything);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"m:init 0", "m:release", "m:delete"}));
+}
+
+TEST(Engine, InitializeRunsTheStartCallbackOnce) {
+    static int calls = 0;
+    calls = 0;
+    Engine engine;
+    engine.Initialize(nullptr);
+    engine.Initialize([](Engine*) { ++calls; });
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

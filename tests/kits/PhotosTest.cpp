@@ -1,0 +1,84 @@
+#include "photos/Photos.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ImageDecode.h"
+#include "TempDir.h"
+
+namespace {
+
+using testing_support::DecodedImage;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+kits::RgbaImage Pattern(int w, int h) {
+    kits::RgbaImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &image.pixels[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 10);
+            p[1] = static_cast<unsigned char>(y * 20);
+            p[2] = 77;
+            p[3] = 10;  // alpha is dropped: pictures are opaque
+        }
+    }
+    return image;
+}
+
+TEST(Photos, AlbumPhotosDecodeToTheSavedPixelsUnderNewNames) {
+    TempDir dir;
+    ScopedEnv pictures("XDG_PICTURES_DIR", dir.path());
+    kits::RgbaImage const image = Pattern(7, 5);
+    std::string first;
+    std::string second;
+    ASSERT_TRUE(kits::SaveToAlbum(image, &first));
+    ASSERT_TRUE(kits::SaveToAlbum(image, &second));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::filesystem::path(first).parent_path(), std::filesystem::path(dir.path()) / "Velmira");
+
+    DecodedImage decoded;
+    ASSERT_TRUE(testing_support::DecodePngFile(first, decoded));
+    ASSERT_EQ(decoded.width, 7);
+    ASSERT_EQ(decoded.height, 5);
+    EXPECT_EQ(decoded.At(0, 0), 0x00004DFFu);
+    EXPECT_EQ(decoded.At(6, 4), 0x3C504DFFu);
+    // Nothing but the two photos is left in the folder.
+    int files = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(std::filesystem::path(first).parent_path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST(Photos, AnAlbumThatCannotBeWrittenReportsFailure) {
+    TempDir dir;
+    std::string const blocker = dir.path() + "/file";
+    std::ofstream(blocker) << "not a folder";
+    ScopedEnv pictures("XDG_PICTURES_DIR", blocker);
+    EXPECT_FALSE(kits::SaveToAlbum(Pattern(2, 2)));
+}
+
+TEST(Photos, EncodersRefuseAnEmptyPicture) {
+    std::vector<unsigned char> out;
+    EXPECT_FALSE(kits::EncodePNG(kits::RgbaImage{}, out));
+    EXPECT_FALSE(kits::EncodeJPEG(kits::RgbaImage{}, 50, out));
+}
+
+TEST(Photos, JpegBytesDecodeToThePictureSize) {
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kits::EncodeJPEG(Pattern(33, 17), 50, bytes));
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(testing_support::DecodeJpeg(bytes, w, h));
+    EXPECT_EQ(w, 33);
+    EXPECT_EQ(h, 17);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// An engine with a real GL context on Mesa (SDL's offscreen driver), for
+// either pipeline. Tests that draw create one of these.
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ApplicationManager.h"
+#include "Engine.h"
+#include "GLFramebufferApi.h"
+#include "PaintCanvas.h"
+#include "ViewLayer.h"
+#include "window/Window.h"
+
+namespace testing_support {
+
+enum class Pipeline { ES2, ES1 };
+
+inline std::string PipelineName(::testing::TestParamInfo<Pipeline> const& info) {
+    return info.param == Pipeline::ES2 ? "ES2" : "ES1";
+}
+
+struct GLEngine {
+    explicit GLEngine(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2,
+                      bool es2Available = true) {
+        window.reset(kits::Window::Create("test", pointHeight * scale, pointWidth * scale, false));
+        layer.window = window.get();
+        layer.pointWidth = pointWidth;
+        layer.pointHeight = pointHeight;
+        layer.scale = scale;
+        layer.es2Available = es2Available;
+        engine.reset(new SelvaEngine::Engine());
+        ready = window && engine->InitGL(&layer, pipeline == Pipeline::ES2);
+        if (ready) framebuffers.Load(SelvaEngine::Engine::enableShader);
+    }
+    ~GLEngine() {
+        engine.reset();
+        window.reset();
+    }
+
+    // The pixel (GL coordinates, bottom-left origin) of the view framebuffer as 0xRRGGBBAA.
+    unsigned int ViewPixel(int x, int y) {
+        engine->PreUpdate();
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
+    }
+
+    std::unique_ptr<kits::Window> window;
+    SelvaEngine::ViewLayer layer;
+    std::unique_ptr<SelvaEngine::Engine> engine;
+    SelvaEngine::GLFramebufferApi framebuffers;
+    bool ready = false;
+};
+
+}  // namespace testing_support
