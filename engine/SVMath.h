@@ -50,7 +50,7 @@ struct Matrix {
 Matrix operator*(Matrix const& a, Matrix const& b);
 
 // Which elementary rotations the five-argument MatrixSetRotation multiplies.
-enum RotationOrder {
+enum RotationOrder : int {
     RotationXYZ = 0,
     RotationXZY = 1,
     RotationYXZ = 2,
