@@ -1,6 +1,8 @@
 // The program's host: the engine with its device half in a window, driven
 // once a frame until the window closes.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "ApplicationManager.h"
@@ -8,8 +10,26 @@
 #include "ViewLayer.h"
 #include "window/Window.h"
 
+namespace {
+// VELMIRA_SCREEN picks the device screen: 320x480, 640x960 (default) or 768x1024.
+void ChooseScreen(SelvaEngine::ViewLayer& layer) {
+    char const* screen = std::getenv("VELMIRA_SCREEN");
+    if (!screen) return;
+    if (std::strcmp(screen, "320x480") == 0) {
+        layer.scale = 1;
+    } else if (std::strcmp(screen, "768x1024") == 0) {
+        layer.pointWidth = 768;
+        layer.pointHeight = 1024;
+        layer.scale = 1;
+    } else if (std::strcmp(screen, "640x960") != 0) {
+        std::printf("VELMIRA_SCREEN: unknown screen %s, using 640x960\n", screen);
+    }
+}
+}  // namespace
+
 int main() {
     SelvaEngine::ViewLayer layer;
+    ChooseScreen(layer);
     kits::Window* window = kits::Window::Create("Velmira", layer.pointHeight * layer.scale,
                                                 layer.pointWidth * layer.scale, true);
     if (!window) return 1;

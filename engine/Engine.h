@@ -217,6 +217,8 @@ public:
 private:
     void TearDown();
     void RecomputeProducts(int slot);
+    // Fixed-function pipeline: light 0 and the material colours into GL.
+    void UploadLightAndMaterial();
     EngineDevice* device;  // GL context, depth buffer, grabbed frame; null without GL
 };
 

@@ -102,19 +102,21 @@ void Engine::ResetLightParam() {
     Set4(sceneAmbient, 0.0f, 0.0f, 0.0f, 1.0f);
     RecomputeProducts(0);
     RecomputeProducts(1);
-    if (!enableShader) {
-        glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient[0]);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse[0]);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular[0]);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
-    }
+    if (!enableShader) UploadLightAndMaterial();
     for (int i = 0; i < 2; ++i) {
         lightDirection[i] = SVMath::Vector(0.0f, 1.0f, 0.0f);
         lightPositionW[i] = 0.0f;
     }
+}
+
+void Engine::UploadLightAndMaterial() {
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient[0]);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse[0]);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular[0]);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
 }
 
 void Engine::LightSetMaterialColorAlpha(float a) {

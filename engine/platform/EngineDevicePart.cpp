@@ -90,13 +90,7 @@ bool Engine::InitGL(void* layer, bool useES2) {
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glShadeModel(GL_SMOOTH);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient[0]);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse[0]);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular[0]);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, materialAmbient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
+        UploadLightAndMaterial();
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
         glEnable(GL_RESCALE_NORMAL);
         glDisable(GL_LIGHTING);
