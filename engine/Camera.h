@@ -6,7 +6,8 @@
 
 namespace SelvaEngine {
 
-struct Camera {
+class Camera {
+public:
     float fov;    // vertical field of view, radians
     float zNear;
     float zFar;
