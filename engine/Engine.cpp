@@ -99,8 +99,14 @@ Engine::Engine()
       destroyCallback(nullptr),
       timerSetting(20),
       vibration(false),
-      device(new EngineDevice()) {
-    for (unsigned short& t : boundTextures) t = 0xFFFF;
+      device(new EngineDevice()),
+      currentLODBias(0.0f),
+      biasErrorOutputFlag(true),
+      shaderSet(false),
+      currentUsedShaderIndex(-1),
+      activeTextureUnit(0),
+      textureUnitCount(20) {
+    ForgetTextureBindings();
     manager = new ApplicationManager(this);
     ResetLightParam();
     for (float& c : color) c = -1.0f;
@@ -144,7 +150,7 @@ bool Engine::Suspend() {
 
 bool Engine::Resume() {
     manager->canvas->Resume();
-    for (unsigned short& t : boundTextures) t = 0xFFFF;
+    ForgetTextureBindings();
     return true;
 }
 

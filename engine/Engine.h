@@ -16,6 +16,7 @@ class FBOContainer;
 class Mesh;
 class PaintCanvas;
 class ShaderBaseStruct;
+class SVLoadedTexture;
 struct EngineDevice;
 
 // The one engine object: owns the application manager, the shader registry and
@@ -45,6 +46,12 @@ public:
     void SetAddData(void* data, int count);
 
     // Render state.
+    // Binds outside the engine's own binding calls go through these, so the
+    // per-unit cache never believes a texture is bound that is not.
+    void BindTexture(unsigned int target, unsigned int name);
+    void ActivateTextureUnit(unsigned int unit);
+    void ForgetTextureBindings();
+    unsigned int GetActiveTextureUnit() const { return activeTextureUnit; }
     void SetTextures(unsigned int unit0, unsigned int unit1);
     void SetTexturesExt(unsigned int first, ...);
     void SetTextureSlot(unsigned int texture, unsigned int unit);
@@ -149,8 +156,9 @@ public:
     int lastGLError;
     String failedTextureName;
 
-    // Render state.
-    unsigned short boundTextures[20];
+    // Render state. GL texture names are kept at their full width.
+    static constexpr unsigned int kNoTexture = 0xFFFFFFFFu;  // nothing known to be bound
+    unsigned int boundTextures[20];
     float color[4];
     int packedColor;
     int featureBits;
@@ -215,11 +223,23 @@ public:
     static bool KeepRawMeshData;
 
 private:
+    void ApplyTexture(unsigned int unit, unsigned int target, SVLoadedTexture const& record);
+    int ChooseProgram(Mesh const& mesh) const;
+    void RenderMeshShader(Mesh* mesh);
+    void RenderMeshFixed(Mesh* mesh);
     void TearDown();
     void RecomputeProducts(int slot);
     // Fixed-function pipeline: light 0 and the material colours into GL.
     void UploadLightAndMaterial();
-    EngineDevice* device;  // GL context, depth buffer, grabbed frame; null without GL
+    EngineDevice* device;  // GL context, depth buffer, grabbed frame
+
+    // Binding and program state of this engine (a second engine starts fresh).
+    float currentLODBias;
+    bool biasErrorOutputFlag;
+    bool shaderSet;
+    int currentUsedShaderIndex;
+    unsigned int activeTextureUnit;
+    unsigned int textureUnitCount;  // units the GL offers, at most 20
 };
 
 }  // namespace SelvaEngine

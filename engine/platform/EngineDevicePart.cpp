@@ -49,6 +49,11 @@ bool Engine::InitGL(void* layer, bool useES2) {
         return false;
     }
     GLFramebufferApi const& fb = device->framebuffers;
+    GLint units = 0;
+    glGetIntegerv(enableShader ? GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS : GL_MAX_TEXTURE_UNITS, &units);
+    textureUnitCount = units < 1 ? 1u : (units > 20 ? 20u : static_cast<unsigned int>(units));
+    activeTextureUnit = 0;
+    ForgetTextureBindings();
 
     backingWidth = view->pointWidth * view->scale;
     backingHeight = view->pointHeight * view->scale;

@@ -43,9 +43,9 @@ TEST(Engine, GravityAndAccelerationTurnWithTheGameOrientation) {
 
 TEST(Engine, ResumeForgetsEveryTextureBinding) {
     Engine engine;
-    for (unsigned short& t : engine.boundTextures) t = 3;
+    for (unsigned int& t : engine.boundTextures) t = 3;
     EXPECT_TRUE(engine.Resume());
-    for (unsigned short t : engine.boundTextures) EXPECT_EQ(t, 0xFFFF);
+    for (unsigned int t : engine.boundTextures) EXPECT_EQ(t, Engine::kNoTexture);
 }
 
 TEST(Engine, QuadMeshHoldsTwoTrianglesOverFourCorners) {

@@ -8,24 +8,43 @@ class Engine;
 class FBOContainer;
 class Mesh;
 
-// Base of every shader program of the registry.
+// Base of every shader program of the engine's registry.
 class ShaderBaseStruct {
 public:
+    ShaderBaseStruct();
+    // Virtual: the registry deletes its programs through this base.
     virtual ~ShaderBaseStruct() {}
+    ShaderBaseStruct(ShaderBaseStruct const&) = delete;
+    ShaderBaseStruct& operator=(ShaderBaseStruct const&) = delete;
+
     virtual void Init(Engine* engine) = 0;
     virtual void UpdateMeshData(Mesh* mesh, Engine* engine) = 0;
-    virtual void SetInActive() {}
+    virtual void SetInActive() = 0;
     virtual void RenderEffect(FBOContainer*, Engine*) {}
 
-    String GetShaderName() const { return String(name, false); }
-    unsigned int GetProgramObject() const { return programObject; }
-    // Marks the uniforms for re-sending at the next draw.
-    void Update() { needsUpdate = true; }
+    String GetShaderName() const { return String(shaderName, false); }
+    int GetProgramObject() const { return programObject; }
+    void UseShader();
+    // Marks the uniforms that follow the engine's state for re-sending.
+    void Update() { uniformsDirty = true; }
 
-protected:
-    String name;
-    unsigned int programObject = 0;
-    bool needsUpdate = true;
+    // Objects constructed so far minus one; the registry resets it before it builds.
+    static int shaderIndexIntern;
+
+    int programObject;
+    bool uniformsDirty;
+    String shaderName;
+    char const* vertexShaderFile;
+    char const* fragmentShaderFile;
 };
+
+// Compiled shader name or 0 (the compile log is printed).
+unsigned int ES2LoadShader(unsigned int type, char const* source);
+// Linked program name or 0 (the log is printed).
+unsigned int ES2LoadProgram(char const* vertexSource, char const* fragmentSource);
+
+typedef float ESMatrix[16];
+// result = b x a in column-vector terms; result may be either input.
+void esMatrixMultiply(ESMatrix* result, ESMatrix* a, ESMatrix* b);
 
 }  // namespace SelvaEngine

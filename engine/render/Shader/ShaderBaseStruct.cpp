@@ -1,0 +1,93 @@
+#include "ShaderBaseStruct.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "SVOut.h"
+
+namespace SelvaEngine {
+
+int ShaderBaseStruct::shaderIndexIntern = -1;
+
+ShaderBaseStruct::ShaderBaseStruct()
+    : programObject(-1),
+      uniformsDirty(true),
+      shaderName("ShaderBaseStruct", false),
+      vertexShaderFile(nullptr),
+      fragmentShaderFile(nullptr) {
+    ++shaderIndexIntern;
+}
+
+void ShaderBaseStruct::UseShader() { glUseProgram(static_cast<GLuint>(programObject)); }
+
+namespace {
+void PrintLog(GLuint object, bool program, char const* format) {
+    GLint length = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return;
+    std::vector<char> log(static_cast<size_t>(length));
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
+    SVOut(format, log.data());
+}
+}  // namespace
+
+unsigned int ES2LoadShader(unsigned int type, char const* source) {
+    GLuint const shader = glCreateShader(type);
+    if (!shader) return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        PrintLog(shader, false, "Error compiling shader:\n%s\n");
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned int ES2LoadProgram(char const* vertexSource, char const* fragmentSource) {
+    GLuint const vertex = ES2LoadShader(GL_VERTEX_SHADER, vertexSource);
+    if (!vertex) return 0;
+    GLuint const fragment = ES2LoadShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint const program = glCreateProgram();
+    if (program) {
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+    }
+    // The program keeps its shaders; on failure they must not leak either.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (!program) return 0;
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        PrintLog(program, true, "Error linking program:\n%s\n");
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void esMatrixMultiply(ESMatrix* result, ESMatrix* a, ESMatrix* b) {
+    float tmp[16];
+    float const* sa = *a;
+    float const* sb = *b;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            tmp[i * 4 + j] = sa[i * 4 + 0] * sb[0 * 4 + j] + sa[i * 4 + 1] * sb[1 * 4 + j] +
+                             sa[i * 4 + 2] * sb[2 * 4 + j] + sa[i * 4 + 3] * sb[3 * 4 + j];
+        }
+    }
+    std::memcpy(*result, tmp, sizeof tmp);
+}
+
+}  // namespace SelvaEngine
