@@ -42,15 +42,15 @@ std::string SoundProjectPath() {
 }
 
 // Copies a caller's vector into the service's own, made on first use.
-void Keep(std::unique_ptr<FModVector>& own, const FModVector* given) {
+void Keep(std::unique_ptr<FModSound::Vector>& own, const FModSound::Vector* given) {
     if (!given) return;
-    if (!own) own.reset(new FModVector());
+    if (!own) own.reset(new FModSound::Vector());
     *own = *given;
 }
 
 // The kit's view of the service's copy: null when the caller gave none.
 struct KitVector {
-    KitVector(const FModVector* given, const std::unique_ptr<FModVector>& own) : set(given != nullptr) {
+    KitVector(const FModSound::Vector* given, const std::unique_ptr<FModSound::Vector>& own) : set(given != nullptr) {
         if (set) value = audio::Vector3{own->x, own->y, own->z};
     }
     const audio::Vector3* get() const { return set ? &value : nullptr; }

@@ -8,6 +8,7 @@
 #include "audio/EventSystem.h"
 
 // Three floats x, y, z in world units; the service copies what it is given.
+// Stands in for the engine's vector until the engine's math is in.
 struct FModVector {
     float x = 0.0f;
     float y = 0.0f;

@@ -119,9 +119,10 @@ struct OpenALEventSystem::Impl {
     Vector3 listenerPosition = kZero, listenerVelocity = kZero;
     Vector3 listenerForward = {0.0f, 0.0f, -1.0f}, listenerUp = {0.0f, 1.0f, 0.0f};
 
-    // Every AL call below runs with our context current: tests may keep more than one system.
+    // Every AL call below runs with our context current on the calling thread, so two
+    // systems (or the worker and the main thread) never send calls to each other.
     void makeCurrent() {
-        if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+        if (context && alcGetThreadContext() != context) alcSetThreadContext(context);
     }
 
     // --- handle checks ---
@@ -418,7 +419,8 @@ struct OpenALEventSystem::Impl {
         if (effectSlot) alDeleteAuxiliaryEffectSlots(1, &effectSlot);
         if (effect) alDeleteEffects(1, &effect);
         effectSlot = effect = 0;
-        alcMakeContextCurrent(nullptr);
+        alcSetThreadContext(nullptr);
+        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         alcCloseDevice(device);
         context = nullptr;
@@ -480,7 +482,7 @@ Result OpenALEventSystem::init(int maxChannels, unsigned initFlags, unsigned, co
         m.device = nullptr;
         return ERR_OUTPUT_INIT;
     }
-    alcMakeContextCurrent(m.context);
+    m.makeCurrent();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     m.efx = alcIsExtensionPresent(m.device, "ALC_EXT_EFX") == ALC_TRUE;
     if (m.efx) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "SoundProjectWriter.h"
 #include "TempDir.h"
@@ -323,6 +325,42 @@ TEST_F(LoopbackEvents, CategoryWalkEndsBelowMaster) {
     EXPECT_EQ(2, index);
     EXPECT_NE(audio::OK, parent.getParentCategory(&parent));
     EXPECT_NE(audio::OK, category("master").getParentCategory(&parent));
+}
+
+TEST(OpenALDevice, FadesAndFinishedSoundsMoveOnWithoutUpdate) {
+    TempDir dir;
+    ASSERT_TRUE(tools::WriteWaveFile(dir.file("tone.wav"), tools::SineWave(441.0f, 0.1f, kRate, 0.5f), 1, kRate));
+    audio::ProjectData p;
+    p.categories = {{1, "music", "", 1.0f}};
+    audio::EventDef music;
+    music.id = 1;
+    music.category = "music";
+    music.sample = "tone.wav";
+    music.loop = true;
+    music.fadeoutMs = 100;
+    audio::EventDef once = music;
+    once.id = 2;
+    once.loop = false;
+    p.events = {music, once};
+    ASSERT_TRUE(tools::WriteSoundProject(p, dir.file("p.fev")));
+
+    audio::OpenALEventSystem system{audio::OpenALOptions()};  // the null output under test
+    ASSERT_EQ(audio::OK, system.init(32, 0, 0, nullptr));
+    ASSERT_EQ(audio::OK, system.load(dir.file("p.fev").c_str()));
+    audio::Event loop, shot;
+    ASSERT_EQ(audio::OK, system.getEventBySystemID(1, audio::EVENT_DEFAULT, &loop));
+    ASSERT_EQ(audio::OK, system.getEventBySystemID(2, audio::EVENT_DEFAULT, &shot));
+    ASSERT_EQ(audio::OK, loop.start());
+    ASSERT_EQ(audio::OK, shot.start());
+    ASSERT_EQ(audio::OK, loop.stop(false));
+    unsigned loopState = 0xFF, shotState = 0xFF;
+    for (int i = 0; i < 200 && (loopState || shotState); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(audio::OK, loop.getState(&loopState));
+        ASSERT_EQ(audio::OK, shot.getState(&shotState));
+    }
+    EXPECT_EQ(0u, loopState);
+    EXPECT_EQ(0u, shotState);
 }
 
 TEST(OpenALDevice, NoDeviceLeavesTheSystemSilentButAnswering) {
