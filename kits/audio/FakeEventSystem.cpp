@@ -250,7 +250,7 @@ private:
 FakeKit::FakeKit() = default;
 FakeKit::~FakeKit() = default;
 
-void FakeKit::addEvent(int id, const EventSpec& spec) { events_[id] = spec; }
+void FakeKit::addEvent(int id, const EventSetup& setup) { events_[id] = setup; }
 
 void FakeKit::script(const std::string& call, Result result, int id, int times) {
     scripts_.push_back(Script{call, id, times, result});

@@ -18,7 +18,7 @@ namespace audio {
 
 class FakeKit final : public Kit {
 public:
-    struct EventSpec {
+    struct EventSetup {
         int category = 2;
         int purge = -1;  // -1: no "purge" property
         int parameters = 4;
@@ -33,8 +33,8 @@ public:
     FakeKit();
     ~FakeKit() override;
 
-    void addEvent(int id, const EventSpec& spec);
-    void addEvent(int id, int category) { addEvent(id, EventSpec{category, -1, 4}); }
+    void addEvent(int id, const EventSetup& setup);
+    void addEvent(int id, int category) { addEvent(id, EventSetup{category, -1, 4}); }
 
     // The next `times` calls named `call` (for event `id`, -1 any) answer `result`; times -1: always.
     void script(const std::string& call, Result result, int id = -1, int times = -1);
@@ -68,7 +68,7 @@ private:
     Result scripted(const std::string& call, int id);
     void record(const std::string& line) { calls.push_back(line); }
 
-    std::map<int, EventSpec> events_;
+    std::map<int, EventSetup> events_;
     std::vector<Script> scripts_;
     bool loaded_ = false;
 };

@@ -21,7 +21,7 @@ protected:
         kit.addEvent(kRaceMusic, 1);
         kit.addEvent(kButton, 2);
         kit.addEvent(kHit, 2);
-        kit.addEvent(kPhoto, FakeKit::EventSpec{2, 1, 0});
+        kit.addEvent(kPhoto, FakeKit::EventSetup{2, 1, 0});
         kit.addEvent(kEngine, 3);  // "engines", below sfx
         sound.init();
         kit.calls.clear();
