@@ -15,11 +15,12 @@ public:
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
     std::string const& path() const { return path_; }
+    std::string file(std::string const& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
