@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Camera.h"
 #include "Engine.h"
 #include "Mesh.h"
 
@@ -53,6 +54,7 @@ void PaintCanvas::Initialize() {
     gameOrientation = LandscapeLeft;
     engine->SetScreenOrientation(LandscapeLeft);
     BuildOrientationMatrices(LandscapeLeft);
+    SetProjectionMatrix3d(16384.0f, 512.0f, 65536.0f);
 }
 
 void PaintCanvas::Suspend() {}
@@ -68,6 +70,7 @@ void PaintCanvas::SetGameOrientation(LandscapeMode mode) {
     projection3d[1] = -projection3d[1];
     projection3d[4] = -projection3d[4];
     BuildOrientationMatrices(mode);
+    if (Camera const* c = CurrentCameraObject()) SetProjectionMatrix3d(c->fov, c->zNear, c->zFar);
 }
 
 void PaintCanvas::BuildOrientationMatrices(LandscapeMode mode) {
@@ -115,6 +118,12 @@ void PaintCanvas::SetColor(int rgba) {
     unsigned int const v = static_cast<unsigned int>(rgba);
     SetColor(static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v));
+}
+
+int PaintCanvas::GetColor() const {
+    unsigned int packed = 0;
+    for (float c : color) packed = (packed << 8) | (static_cast<unsigned int>(c * 255.0f) & 0xFF);
+    return static_cast<int>(packed);
 }
 
 void PaintCanvas::SetColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a) {

@@ -43,8 +43,37 @@ public:
     void StartDraw2FBO();
     void StopDraw2FBO();
 
+    // 2D frame and state.
+    void Begin2d();
+    void ClearBuffer(unsigned int rgba);
+    void ClearDepth();
+    void SwapBuffer() {}
+    void EnableClip(int x, int y, int width, int height);
+    void DisableClip();
+    // Numbered blend modes: culling, blending, depth writes and lighting together.
+    void SetBlendMode(int mode);
+
+    // 3D frame and cameras.
+    void Begin3d();
+    void BeginBG();
+    void EndBG();
+    void SetWorldViewMatrix(SVMath::Matrix const& m);
+    void SetProjectionMatrix3d(float fov, float zNear, float zFar);
+    void CameraSetLocal(unsigned int camera, SVMath::Matrix const& m);
+    SVMath::Matrix& CameraGetLocal(unsigned int camera);
+    void CameraSetCurrent(unsigned int camera);
+    unsigned int CameraGetCurrent() const;
+    void CameraSetPerspective(unsigned int camera, float fov, float zNear, float zFar);
+    float CameraGetCurrentFactor1() const;
+    bool CameraIsSphereinViewFrustum(SVMath::Vector const& centre, float radius);
+    bool GetScreenPosition(SVMath::Vector const& world, SVMath::Vector& screen);
+    bool GetScreenPosition(SVMath::Matrix& model, SVMath::Vector const& point, SVMath::Vector& screen);
+    // The roll of the view by the device tilt (only while tiltView is set).
+    SVMath::Matrix TiltMatrix() const;
+
     void SetColor(int rgba);
     void SetColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+    int GetColor() const;
     void DrawString(unsigned int font, String const& text, int x, int y, bool reverse);
     int GetTextHeight(unsigned int font);
     int GetTextWidth(unsigned int font, String const& text);
@@ -79,6 +108,8 @@ public:
 
 private:
     void BuildOrientationMatrices(LandscapeMode mode);
+    void Begin3dState(bool depth);
+    Camera* CurrentCameraObject() const;
 };
 
 }  // namespace SelvaEngine
