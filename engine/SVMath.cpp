@@ -286,5 +286,19 @@ float ATanf(float x) {
     return static_cast<float>(std::atan(static_cast<double>(x)));
 }
 
+int TruncateToInt(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= -2147483648.0) return -2147483647 - 1;
+    if (x >= 2147483647.0) return 2147483647;
+    return static_cast<int>(x);
+}
+
+long long TruncateToInt64(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= -9223372036854775808.0) return -9223372036854775807LL - 1;
+    if (x >= 9223372036854775808.0) return 9223372036854775807LL;
+    return static_cast<long long>(x);
+}
+
 }  // namespace SVMath
 }  // namespace SelvaEngine

@@ -99,5 +99,10 @@ float Cosf(float x);
 float ACosf(float x);
 float ATanf(float x);
 
+// Truncation toward zero that saturates at the type's limits and gives 0 for NaN,
+// so values read from files convert the same on every processor.
+int TruncateToInt(double x);
+long long TruncateToInt64(double x);
+
 }  // namespace SVMath
 }  // namespace SelvaEngine
