@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Engine.h"
+#include "EngineSwitches.h"
 #include "GLEngine.h"
 #include "Mesh.h"
 #include "StubShader.h"
@@ -18,25 +19,8 @@ using SelvaEngine::Mesh;
 using SelvaEngine::MeshTexCoord;
 using SelvaEngine::Transform;
 using testing_support::GLEngine;
+using testing_support::EngineSwitches;
 using testing_support::Pipeline;
-
-// Restores the engine switches a test changes.
-class EngineSwitches {
-public:
-    EngineSwitches()
-        : shader_(Engine::enableShader), vbo_(Engine::vboSupported), keep_(Engine::KeepRawMeshData),
-          vboSize_(Engine::vboSize) {}
-    ~EngineSwitches() {
-        Engine::enableShader = shader_;
-        Engine::vboSupported = vbo_;
-        Engine::KeepRawMeshData = keep_;
-        Engine::vboSize = vboSize_;
-    }
-
-private:
-    bool shader_, vbo_, keep_;
-    int vboSize_;
-};
 
 // A unit square in the x-z plane: triangles (0,1,3) and (1,2,3), uv equal to (x, z).
 Mesh* Square(Engine* engine) {

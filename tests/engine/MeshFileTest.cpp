@@ -1,0 +1,391 @@
+// The ".svm" reader on files made by the mesh writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Engine.h"
+#include "EngineSwitches.h"
+#include "FileRoots.h"
+#include "Material.h"
+#include "Mesh.h"
+#include "SVFile.h"
+#include "SvmWriter.h"
+#include "Transform.h"
+
+namespace {
+
+using SelvaEngine::Engine;
+using SelvaEngine::Mesh;
+using SelvaEngine::Transform;
+using SelvaEngine::SVMath::Vector;
+using tools::SvmBlock;
+using tools::SvmFile;
+using tools::SvmKey;
+
+// A square in the x-y plane facing +z, every array filled with values each version stores exactly.
+SvmBlock Square() {
+    SvmBlock b;
+    b.indices = {0, 1, 2, 0, 2, 3};
+    b.positions = {0, 0, 0, 8, 0, 0, 8, 8, 0, 0, 8, 0};
+    b.texCoords = {0, 0, 1, 0, 1, 1, 0.25f, 0.5f};
+    b.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    b.colors = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 204 / 255.0f};
+    return b;
+}
+
+class MeshFile : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SelvaEngine::MeshRelease(&engine, &mesh);
+        for (unsigned int i = 0; SVFile::file && i < SVFile::file->length; ++i) {
+            EXPECT_EQ(SVFile::file->elements[i], nullptr) << "file handle " << i << " left open";
+        }
+    }
+    int Load(SvmFile const& file, std::string const& name = "m.svm") {
+        FileRoots::Put(roots.BundlePath(name), tools::EncodeSvm(file));
+        return LoadName(name);
+    }
+    int LoadBytes(std::string const& bytes) {
+        FileRoots::Put(roots.BundlePath("m.svm"), bytes);
+        return LoadName("m.svm");
+    }
+    int LoadName(std::string const& name) {
+        SelvaEngine::MeshRelease(&engine, &mesh);
+        return SelvaEngine::MeshCreateFromFile(&engine, name.c_str(), &mesh, &material);
+    }
+
+    using FileRoots = testing_support::FileRoots;
+    testing_support::EngineSwitches switches;
+    FileRoots roots;
+    Engine engine;
+    SelvaEngine::Material material;
+    Mesh* mesh = nullptr;
+};
+
+TEST_F(MeshFile, EveryVersionRoundTripsItsVertexData) {
+    Engine::enableShader = false;
+    for (int version = 1; version <= 4; ++version) {
+        SvmFile file;
+        file.version = version;
+        file.flags = 0x1F;
+        file.blocks = {Square()};
+        file.blocks[0].pivot[1] = 2.5f;
+        file.blocks[0].sphere[0] = 1;
+        file.blocks[0].sphere[1] = 2;
+        file.blocks[0].sphere[2] = 3;
+        file.blocks[0].sphere[3] = 4;
+        SCOPED_TRACE(version);
+        ASSERT_EQ(Load(file), 1);
+        SvmBlock const& b = file.blocks[0];
+        EXPECT_EQ(mesh->flags, 0x1F);
+        EXPECT_EQ(mesh->material, &material);
+        ASSERT_EQ(mesh->vertexCount, 4);
+        ASSERT_EQ(mesh->indexCount, 6);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh->indices[i], b.indices[i]);
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(mesh->positions[i], b.positions[i]);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(mesh->texCoords[i], b.texCoords[i]);
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(mesh->normals[i], b.normals[i]);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(mesh->colors[i], b.colors[i]);
+        EXPECT_EQ(mesh->tangents, nullptr);
+        EXPECT_EQ(mesh->animationNode, nullptr);  // no key frames
+        if (version >= 3) {
+            EXPECT_EQ(mesh->pivot.y, 2.5f);
+            // The file's sphere with its axes turned: (cx, cz, -cy).
+            EXPECT_EQ(mesh->bsphere.centre.x, 1.0f);
+            EXPECT_EQ(mesh->bsphere.centre.y, 3.0f);
+            EXPECT_EQ(mesh->bsphere.centre.z, -2.0f);
+            EXPECT_EQ(mesh->bsphere.radius, 4.0f);
+        } else {
+            EXPECT_EQ(mesh->bsphere.centre.x, 4.0f);
+            EXPECT_FLOAT_EQ(mesh->bsphere.radius, std::sqrt(128.0f));
+        }
+    }
+}
+
+TEST_F(MeshFile, SphereOfIntegerPositionsSpansTheFullBoxDiagonal) {
+    SvmFile file;
+    file.version = 1;
+    file.flags = 0x01;
+    SvmBlock b;
+    b.positions = {-100, 0, -10, 300, 50, 10, 0, 25, 0};
+    file.blocks = {b};
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_FLOAT_EQ(mesh->bsphere.centre.x, 100.0f);
+    EXPECT_FLOAT_EQ(mesh->bsphere.centre.y, 25.0f);
+    EXPECT_FLOAT_EQ(mesh->bsphere.centre.z, 0.0f);
+    EXPECT_NEAR(mesh->bsphere.radius, 403.6f, 0.05f);
+
+    // Version 4 takes its sphere from the animation block and never scans floats.
+    file.version = 4;
+    file.blocks[0].sphere[3] = 1.0f;
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(mesh->bsphere.centre.x, 0.0f);
+    EXPECT_EQ(mesh->bsphere.radius, 1.0f);
+}
+
+TEST_F(MeshFile, QuantisedNormalsAndTextureCoordinates) {
+    SvmFile file;
+    file.version = 2;
+    file.flags = 0x07;
+    SvmBlock b;
+    b.positions = {0, 0, 0, 1, 0, 0};
+    b.texCoords = {0.5f, 0.5f, 0.25f, 1.0f};
+    b.normals = {0, 0, 0, 0.5f, 0, 0};
+    file.blocks = {b};
+    for (bool shader : {false, true}) {
+        Engine::enableShader = shader;
+        ASSERT_EQ(Load(file), 1);
+        EXPECT_EQ(mesh->normals[0], 0.0f);  // zero becomes (0, 1, 0)
+        EXPECT_EQ(mesh->normals[1], 1.0f);
+        EXPECT_EQ(mesh->normals[3], 1.0f);  // 16384 normalised
+        EXPECT_EQ(mesh->texCoords[1], 0.5f);
+        EXPECT_EQ(mesh->texCoords[3], shader ? 0.0f : 1.0f);
+        EXPECT_EQ(mesh->texCoords[2], 0.25f);
+    }
+}
+
+TEST_F(MeshFile, TracksBecomeKeyFramesInEngineAxes) {
+    SvmFile file;
+    file.version = 3;
+    file.flags = 0x11;
+    SvmBlock b = Square();
+    b.position.kind = 0;
+    b.position.axes[0] = {{0, 1}, {66666, 2}};
+    b.position.axes[1] = {{33333.9f, 5}};
+    b.rotation.kind = 0;
+    b.rotation.axes[0] = {{66666, 1}};
+    b.rotation.axes[1] = {{66666, 2}};
+    b.rotation.axes[2] = {{66666, 3}};
+    b.scale.kind = 1;
+    b.scale.keys = {{0, 2, 3, 4}};
+    file.blocks = {b};
+    ASSERT_EQ(Load(file), 1);
+    Transform* node = mesh->animationNode;
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetKeyFrameCount(), 3);
+    EXPECT_EQ(node->keyFrames[1]->time, 33333);
+    EXPECT_FLOAT_EQ(node->keyFrames[1]->position.x, 1.5f);
+    EXPECT_EQ(node->keyFrames[1]->position.z, -5.0f);
+    SelvaEngine::KeyFrame const& last = *node->keyFrames[2];
+    EXPECT_EQ(last.rotation.x, -1.0f);
+    EXPECT_EQ(last.rotation.y, -3.0f);
+    EXPECT_EQ(last.rotation.z, 2.0f);
+    EXPECT_EQ(node->keyFrames[0]->scale.z, 4.0f);
+    EXPECT_EQ(node->bsphere.scale, 4.0f);
+    EXPECT_FLOAT_EQ(SelvaEngine::timeBetweenFrames, 33333.9f);
+    EXPECT_EQ(node->frameTime, 33333);
+    // The loaded model shows its pose one frame after time 0.
+    EXPECT_EQ(node->rangeStart, 33333);
+    EXPECT_EQ(node->rangeEnd, 66666);
+    EXPECT_EQ(node->currentTime, 33333);
+    EXPECT_FLOAT_EQ(node->animationMatrix.m[3], 1.5f);
+    EXPECT_FLOAT_EQ(node->animationMatrix.m[11], -5.0f);
+}
+
+TEST_F(MeshFile, OnlyPositiveTimesSetTheFrameTimeAndTheExtraTrackIsOpacity) {
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x11;
+    SvmBlock b = Square();
+    b.position.kind = 1;
+    b.position.keys = {{-5, 1, 2, 3}, {0, 4, 5, 6}};
+    b.extra.kind = 2;
+    b.extra.keys = {{0, 100}, {2000000, 50}};
+    b.rotation.kind = 7;  // no data
+    file.blocks = {b};
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(SelvaEngine::timeBetweenFrames, 1000000.0f);
+    Transform* node = mesh->animationNode;
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetKeyFrameCount(), 3);
+    EXPECT_EQ(node->keyFrames[0]->time, -5);
+    EXPECT_EQ(node->keyFrames[1]->position.y, 5.0f);  // packed values as they are
+    EXPECT_FLOAT_EQ(node->keyFrames[2]->opacity, 0.5f);
+    EXPECT_EQ(node->keyFrames[1]->mask, 0x207u);
+    EXPECT_EQ(node->frameTime, 1000000);
+}
+
+TEST_F(MeshFile, SubMeshesHangOnTheTopMeshesNode) {
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x11;
+    SvmBlock a = Square(), b = Square(), c = Square();
+    float const spheres[3][4] = {{0, 0, 0, 1}, {10, 0, 0, 2}, {0, 5, 0, 1}};
+    SvmBlock* blocks[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 4; ++j) blocks[i]->sphere[j] = spheres[i][j];
+    }
+    file.blocks = {a, b, c};
+    file.subMeshCount = 1;  // one block into the top mesh
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(mesh->vertexCount, 4);
+    EXPECT_EQ(mesh->animationNode, nullptr);
+
+    file.subMeshCount = -1;
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(mesh->vertexCount, 0);
+    ASSERT_NE(mesh->animationNode, nullptr);
+    ASSERT_EQ(mesh->animationNode->meshes.length, 3u);
+    for (int i = 0; i < 3; ++i) {
+        Mesh const* sub = mesh->animationNode->meshes[i];
+        EXPECT_EQ(sub->vertexCount, 4);
+        EXPECT_EQ(sub->material, &material);
+        EXPECT_EQ(sub->flags, 0x11);
+        float const reach = SelvaEngine::SVMath::VectorLength(sub->bsphere.centre - mesh->bsphere.centre) +
+                            sub->bsphere.radius;
+        EXPECT_LE(reach, mesh->bsphere.radius + 1e-4f) << i;
+    }
+}
+
+TEST_F(MeshFile, ChildrenHangOnTheirParentEvenWithoutKeyFrames) {
+    SvmFile file;
+    file.version = 3;
+    file.flags = 0x11;
+    SvmBlock top = Square();
+    top.position.kind = 1;
+    top.position.keys = {{0, 0, 0, 0}, {1000, 1, 0, 0}};
+    SvmBlock still = Square();  // no key frames, one child
+    still.children = {Square()};
+    still.children[0].sphere[3] = 50.0f;
+    top.children = {Square(), still};
+    file.blocks = {top};
+    ASSERT_EQ(Load(file), 1);
+    ASSERT_NE(mesh->animationNode, nullptr);
+    ASSERT_EQ(mesh->animationNode->meshes.length, 2u);
+    Mesh* second = mesh->animationNode->meshes[1];
+    ASSERT_NE(second->animationNode, nullptr);
+    EXPECT_EQ(second->animationNode->GetKeyFrameCount(), 0);
+    ASSERT_EQ(second->animationNode->meshes.length, 1u);
+    EXPECT_EQ(second->animationNode->meshes[0]->vertexCount, 4);
+    // Child spheres merge upwards.
+    EXPECT_GE(second->bsphere.radius, 50.0f);
+    EXPECT_GE(mesh->bsphere.radius, 50.0f);
+}
+
+TEST_F(MeshFile, TangentFramesOnTheShaderPipeline) {
+    Engine::enableShader = true;
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x17;
+    SvmBlock b = Square();
+    b.texCoords = {0, 0, 1, 0, 1, 1, 0, 1};
+    file.blocks = {b};
+    ASSERT_EQ(Load(file), 1);
+    ASSERT_NE(mesh->tangents, nullptr);
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_FLOAT_EQ(mesh->tangents[v * 3], 1.0f) << v;
+        EXPECT_FLOAT_EQ(mesh->binormals[v * 3 + 1], 1.0f) << v;
+    }
+
+    // Without texture coordinates, or with a degenerate mapping, or with a
+    // trailing index: unit tangents at right angles to the normal.
+    struct Case {
+        unsigned char flags;
+        std::vector<float> uv;
+        std::vector<unsigned short> indices;
+    } const cases[] = {
+        {0x15, {}, {0, 1, 2, 0, 2, 3}},
+        {0x17, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 0, 2, 3}},
+        {0x17, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 0}},
+        {0x07, {0, 0, 1, 0, 1, 1, 0, 1}, {}},
+    };
+    for (Case const& c : cases) {
+        file.flags = c.flags;
+        file.blocks[0].texCoords = c.uv;
+        file.blocks[0].indices = c.indices;
+        ASSERT_EQ(Load(file), 1);
+        for (int v = 0; v < 4; ++v) {
+            Vector const t(mesh->tangents[v * 3], mesh->tangents[v * 3 + 1], mesh->tangents[v * 3 + 2]);
+            Vector const n(mesh->normals[v * 3], mesh->normals[v * 3 + 1], mesh->normals[v * 3 + 2]);
+            EXPECT_NEAR(SelvaEngine::SVMath::VectorLength(t), 1.0f, 1e-5f);
+            EXPECT_NEAR(SelvaEngine::SVMath::VectorDot(t, n), 0.0f, 1e-5f);
+            EXPECT_TRUE(std::isfinite(mesh->binormals[v * 3]));
+        }
+    }
+}
+
+std::string Nested(int depth) {
+    SvmFile file;
+    file.version = 3;
+    file.flags = 0x01;
+    SvmBlock innermost;
+    innermost.positions = {0, 0, 0};
+    for (int i = 0; i < depth; ++i) {
+        SvmBlock outer;
+        outer.children = {innermost};
+        innermost = outer;
+    }
+    file.blocks = {innermost};
+    return tools::EncodeSvm(file);
+}
+
+TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
+    SvmFile good;
+    good.version = 2;
+    good.flags = 0x11;
+    good.blocks = {Square()};
+    std::string const valid = tools::EncodeSvm(good);
+    auto patched = [&](std::size_t at, std::string const& bytes) {
+        std::string s = valid;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    SvmFile outOfRange = good;
+    outOfRange.blocks[0].indices[4] = 4;
+    struct Case {
+        char const* what;
+        std::string bytes;
+    } const cases[] = {
+        {"unknown version", patched(1, "5")},
+        {"zero flags", patched(9, std::string(1, '\0'))},
+        {"index past the vertex count", tools::EncodeSvm(outOfRange)},
+        {"index count beyond the file", patched(10, "\xFF\xFF")},
+        {"vertex count beyond the file", patched(24, "\xFF\xFF")},
+        {"children nested too deep", Nested(40)},
+        {"empty file", ""},
+    };
+    for (Case const& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadBytes(c.bytes), -1) << c.what;
+        EXPECT_EQ(mesh, nullptr) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Reading Mesh m.svm\n") << c.what;
+    }
+    EXPECT_EQ(LoadBytes(Nested(20)), 1);
+    EXPECT_EQ(LoadBytes(valid), 1);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadName("missing.svm"), -1);
+    EXPECT_EQ(mesh, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Could not find Mesh missing.svm\n");
+    EXPECT_EQ(SelvaEngine::MeshCreateFromFile(nullptr, "m.svm", &mesh, nullptr), -4);
+    EXPECT_EQ(SelvaEngine::MeshCreateFromFile(&engine, nullptr, &mesh, nullptr), -4);
+}
+
+TEST_F(MeshFile, EveryTruncationOfEveryVersionFails) {
+    Engine::enableShader = true;
+    for (int version = 1; version <= 4; ++version) {
+        SvmFile file;
+        file.version = version;
+        file.flags = 0x1F;
+        SvmBlock b = Square();
+        b.position.kind = 0;
+        b.position.axes[2] = {{100, 1}, {200, 2}};
+        b.scale.kind = 1;
+        b.scale.keys = {{100, 1, 2, 3}};
+        b.extra.kind = 2;
+        b.extra.keys = {{300, 10}};
+        b.children = {Square()};
+        file.blocks = {b, Square()};
+        std::string const bytes = tools::EncodeSvm(file);
+        ASSERT_EQ(LoadBytes(bytes), 1) << version;
+        testing::internal::CaptureStdout();
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            ASSERT_EQ(LoadBytes(bytes.substr(0, length)), -1) << version << " cut at " << length;
+            ASSERT_EQ(mesh, nullptr);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+}  // namespace
