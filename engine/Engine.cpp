@@ -133,10 +133,9 @@ void Engine::TearDown() {
     if (destroyCallback) destroyCallback(this);
     delete manager;
     manager = nullptr;
-    ArrayReleaseClasses(shaders);
-    captureTarget = nullptr;
-    MeshRelease(this, &quadMesh);
     ReleaseGL();
+    ReleaseShaders();
+    MeshRelease(this, &quadMesh);
 }
 
 void Engine::Initialize(void (*startCallback)(Engine*)) {

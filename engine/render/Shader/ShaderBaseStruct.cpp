@@ -3,6 +3,9 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "SVOut.h"
@@ -21,6 +24,26 @@ ShaderBaseStruct::ShaderBaseStruct()
 }
 
 void ShaderBaseStruct::UseShader() { glUseProgram(static_cast<GLuint>(programObject)); }
+
+namespace {
+// The whole file as text; false when it cannot be opened.
+bool ReadSource(char const* name, std::string& text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+}  // namespace
+
+void ShaderBaseStruct::LoadBindShader(char const* vertexFile, char const* fragmentFile) {
+    if (!vertexFile || !fragmentFile) return;
+    vertexShaderFile = vertexFile;
+    fragmentShaderFile = fragmentFile;
+    std::string vertexText;
+    std::string fragmentText;
+    if (!ReadSource(vertexFile, vertexText) || !ReadSource(fragmentFile, fragmentText)) return;
+    programObject = static_cast<int>(ES2LoadProgram(vertexText.c_str(), fragmentText.c_str()));
+}
 
 namespace {
 void PrintLog(GLuint object, bool program, char const* format) {
