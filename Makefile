@@ -1,11 +1,14 @@
 # make run: build, make the sample data and start the program.
-# make test: build the normal and the sanitizer configurations and run every test.
+# make test: build the normal and the sanitizer configurations, run each fuzzer
+# for a short while, and run every test.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_FUZZ ?= build-fuzz
+FUZZ_TIME  ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all run test bootstrap build build-san clean
+.PHONY: all run test bootstrap build build-san fuzz clean
 
 all: build
 
@@ -18,18 +21,34 @@ $(BUILD)/build.ninja:
 $(BUILD_SAN)/build.ninja:
 	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVELMIRA_SANITIZE=ON
 
+$(BUILD_FUZZ)/build.ninja:
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-san: bootstrap $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 
+# Each fuzzer runs FUZZ_TIME seconds on its seeds and on what it found before;
+# its log is shown only when it finds a fault.
+fuzz: bootstrap $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
+	@for f in $(BUILD_FUZZ)/tests/fuzz/*_fuzzer; do \
+	  name=$$(basename $$f); corpus=$(BUILD_FUZZ)/corpus/$$name; log=$(BUILD_FUZZ)/$$name.log; \
+	  mkdir -p $$corpus; \
+	  if ! $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -artifact_prefix=$(BUILD_FUZZ)/ \
+	      $$corpus tests/fuzz/seeds/$$name >$$log 2>&1; then cat $$log; exit 1; fi; \
+	  echo "fuzz: $$name ran $(FUZZ_TIME) s, $$(grep -o 'Done [0-9]* runs' $$log), no fault"; \
+	done
+
 run: build
 	$(BUILD)/Classes/velmira
 
-test: build build-san
+test: build build-san fuzz
 	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

@@ -3,6 +3,7 @@
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "KeyCode.h"
+#include "SVFile.h"
 
 namespace SelvaEngine {
 
@@ -78,9 +79,8 @@ void ConfigReader::ReadKeyMap(ConfigReader* reader, void* data) {
     ArrayReleaseClasses(mapping);
 }
 
-bool ConfigReader::ReadByte(unsigned char&) {
-    // Reads go through the file layer once a file is open; none is opened here.
-    return false;
+bool ConfigReader::ReadByte(unsigned char& byte) {
+    return fileHandle != 0xFFFFFFFFu && SVFile::Read(byte, fileHandle);
 }
 
 }  // namespace SelvaEngine

@@ -4,8 +4,10 @@
 
 #include "ApplicationManager.h"
 #include "EngineDevice.h"
+#include "FileInterface.h"
 #include "Mesh.h"
 #include "PaintCanvas.h"
+#include "SVFile.h"
 #include "ShaderBaseStruct.h"
 #include "window/Window.h"
 
@@ -133,6 +135,11 @@ void Engine::TearDown() {
     if (destroyCallback) destroyCallback(this);
     delete manager;
     manager = nullptr;
+    // The file layer goes with the interface it runs on; another engine's stays.
+    bool const installed = fileInterface && SVFile::fileInterface == fileInterface;
+    delete fileInterface;
+    fileInterface = nullptr;
+    if (installed) SVFile::Release();
     ReleaseGL();
     ReleaseShaders();
     MeshRelease(this, &quadMesh);

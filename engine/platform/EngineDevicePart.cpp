@@ -8,8 +8,10 @@
 #include "Engine.h"
 #include "EngineDevice.h"
 #include "FBOContainer.h"
+#include "FileInterfaceIPhone.h"
 #include "FrameTurn.h"
 #include "PaintCanvas.h"
+#include "SVFile.h"
 #include "SVOut.h"
 #include "ViewLayer.h"
 #include "window/Window.h"
@@ -30,7 +32,9 @@ bool Engine::HasGLContext() const { return device->context != nullptr; }
 int Engine::GetStatusBarOrientation() const { return device->statusBarOrientation; }
 
 bool Engine::InitGL(void* layer, bool useES2) {
-    // The file interface is installed by the file layer (see FileInterface).
+    // Files work even when the GL view cannot be set up.
+    if (!fileInterface) fileInterface = new FileInterfaceIPhone();
+    SVFile::SetInterface(fileInterface);
     vibration = false;
     ViewLayer* const view = static_cast<ViewLayer*>(layer);
     if (!view || !view->window) return false;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ApplicationManager.h"
 #include "Mesh.h"
 #include "PaintCanvas.h"
 #include "RecordingModule.h"
+#include "SVFile.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -83,6 +87,33 @@ TEST(Engine, InitializeRunsTheStartCallbackOnce) {
     engine.Initialize(nullptr);
     engine.Initialize([](Engine*) { ++calls; });
     EXPECT_EQ(calls, 1);
+}
+
+// The GL set-up installs the file interface first, even when it fails; the
+// engine's destruction takes the file layer down with it.
+TEST(Engine, OwnsTheInstalledFileInterface) {
+    testing_support::TempDir bundle;
+    testing_support::ScopedEnv data("VELMIRA_DATA", bundle.path());
+    std::ofstream(bundle.path() + "/gb.lang") << "x";
+    auto* engine = new Engine();
+    EXPECT_FALSE(engine->InitGL(nullptr, true));
+    ASSERT_NE(engine->fileInterface, nullptr);
+    EXPECT_EQ(SVFile::fileInterface, engine->fileInterface);
+    FileInterface* const installed = engine->fileInterface;
+    EXPECT_FALSE(engine->InitGL(nullptr, true));
+    EXPECT_EQ(engine->fileInterface, installed);  // once per engine
+    unsigned int h = 0;
+    ASSERT_TRUE(SVFile::OpenRead("gb.lang", &h));
+
+    // An engine that never set up GL leaves the file layer alone.
+    delete new Engine();
+    char byte = 0;
+    EXPECT_TRUE(SVFile::Read(byte, h));
+
+    delete engine;
+    EXPECT_EQ(SVFile::fileInterface, nullptr);
+    EXPECT_EQ(SVFile::file, nullptr);
+    EXPECT_FALSE(SVFile::OpenRead("gb.lang", &h));
 }
 
 }  // namespace

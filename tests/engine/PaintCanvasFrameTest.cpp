@@ -71,7 +71,9 @@ TEST_P(CanvasFrame, BlendModesSetTheirWholeState) {
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
         EXPECT_EQ(depthWrites == GL_TRUE, c.depthWrites);
         EXPECT_EQ(gl->engine->lighting, c.lit);
-        if (es1) EXPECT_EQ(glIsEnabled(GL_LIGHTING), c.lit);
+        if (es1) {
+            EXPECT_EQ(glIsEnabled(GL_LIGHTING), c.lit);
+        }
         if (c.mode == 11) {
             if (es1) {
                 EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));

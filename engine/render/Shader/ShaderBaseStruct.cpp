@@ -1,6 +1,7 @@
 #include "ShaderBaseStruct.h"
 
 #include <GLES2/gl2.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -8,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "FileInterface.h"
+#include "SVFile.h"
 #include "SVOut.h"
+#include "Utf8.h"
 
 namespace SelvaEngine {
 
@@ -26,12 +30,21 @@ ShaderBaseStruct::ShaderBaseStruct()
 void ShaderBaseStruct::UseShader() { glUseProgram(static_cast<GLuint>(programObject)); }
 
 namespace {
-// The whole file as text; false when it cannot be opened.
-bool ReadSource(char const* name, std::string& text) {
-    std::ifstream in(name, std::ios::binary);
+// The whole file as text, read from the bundle (the installed file
+// interface's application root) only: program code is never taken from the
+// user-writable root, which the file layer would search first.
+bool ReadBundleSource(char const* name, std::string& text) {
+    FileInterface* const files = SVFile::fileInterface;
+    String const* const root = files ? files->GetAppRootDir() : nullptr;
+    std::string rootPath;
+    if (!root || !root->buffer || !Utf16ToUtf8(root->buffer, root->length, rootPath) || rootPath.empty()) return false;
+    std::string const path = rootPath + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return !in.bad();
 }
 }  // namespace
 
@@ -41,7 +54,7 @@ void ShaderBaseStruct::LoadBindShader(char const* vertexFile, char const* fragme
     fragmentShaderFile = fragmentFile;
     std::string vertexText;
     std::string fragmentText;
-    if (!ReadSource(vertexFile, vertexText) || !ReadSource(fragmentFile, fragmentText)) return;
+    if (!ReadBundleSource(vertexFile, vertexText) || !ReadBundleSource(fragmentFile, fragmentText)) return;
     programObject = static_cast<int>(ES2LoadProgram(vertexText.c_str(), fragmentText.c_str()));
 }
 
