@@ -140,10 +140,9 @@ void Engine::TearDown() {
     delete fileInterface;
     fileInterface = nullptr;
     if (installed) SVFile::Release();
-    ArrayReleaseClasses(shaders);
-    captureTarget = nullptr;
-    MeshRelease(this, &quadMesh);
     ReleaseGL();
+    ReleaseShaders();
+    MeshRelease(this, &quadMesh);
 }
 
 void Engine::Initialize(void (*startCallback)(Engine*)) {

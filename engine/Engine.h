@@ -228,6 +228,8 @@ private:
     void RenderMeshShader(Mesh* mesh);
     void RenderMeshFixed(Mesh* mesh);
     void TearDown();
+    // Deletes the registered programs (with the context they were built in current).
+    void ReleaseShaders();
     void RecomputeProducts(int slot);
     // Fixed-function pipeline: light 0 and the material colours into GL.
     void UploadLightAndMaterial();

@@ -3,21 +3,70 @@
 #include <GLES2/gl2.h>
 
 #include "ApplicationManager.h"
+#include "BumpShaders.h"
+#include "CubeShaders.h"
 #include "Engine.h"
+#include "FlatShaders.h"
+#include "GreenShader.h"
+#include "MaskShader.h"
 #include "Material.h"
+#include "MaterialSetShaders.h"
 #include "Mesh.h"
 #include "PaintCanvas.h"
+#include "PostEffectShaders.h"
 #include "SVOut.h"
 #include "ShaderBaseStruct.h"
 #include "ShaderIndices.h"
+#include "TextureLightShader.h"
 
 namespace SelvaEngine {
 
 bool Engine::ShaderInit() {
-    // Indices count from -1 again for this engine's registry.
+    ReleaseShaders();
+    // Indices count from -1 again for this engine's registry; each object is
+    // registered before the next is made, so its index is its position.
     ShaderBaseStruct::shaderIndexIntern = -1;
+    ShaderRegister(new TextureShader());
+    ShaderRegister(new TextureLightShader());
+    ShaderRegister(new TextureVtxColorShader());
+    ShaderRegister(new NoTexShader());
+    ShaderRegister(new NoTexVtxColorShader());
+    ShaderRegister(new TextureAlphaTestShader());
+    ShaderRegister(new TextureConference());
+    ShaderRegister(new SimpleShader());
+    ShaderRegister(new CubeMapping());
+    ShaderRegister(new CubeNormalMapping());
+    ShaderRegister(new BumpMapping());
+    ShaderRegister(new SandboxShader());
+    ShaderRegister(new GenericShader());
+    ShaderRegister(new GenericShader1());
+    ShaderRegister(new GenericShader2());
+    ShaderRegister(new TexOnlyShader());
+    ShaderRegister(new BumpShaderV2());
+    ShaderRegister(new BumpShaderV3());
+    ShaderRegister(new VertexColorShader());
+    ShaderRegister(new VertexColorAlphaTextureShader());
+    ShaderRegister(new PulseShader());
+    ShaderRegister(new BumpShader());
+    ShaderRegister(new BumpShaderV4());
+    ShaderRegister(new GreenShader());
+    ShaderRegister(new BloomShader());
+    ShaderRegister(new PostBWShader());
+    ShaderRegister(new BumpRimCubeShader());
+    ShaderRegister(new BumpShaderCloak());
+    ShaderRegister(new SpecCubeMapping());
+    ShaderRegister(new MaskShader());
+    ShaderRegister(new SpecCubeAlphaMapping());
     if (glGetError() != GL_NO_ERROR) SVOut("GLError: ShaderInit ....\n");
     return true;
+}
+
+void Engine::ReleaseShaders() {
+    ArrayReleaseClasses(shaders);
+    ArrayRemoveAll(shaders);
+    ArrayRemoveAll(shaderTriangles);
+    currentProgram = -1;
+    currentUsedShaderIndex = -1;
 }
 
 void Engine::ShaderRegister(ShaderBaseStruct* shader) {

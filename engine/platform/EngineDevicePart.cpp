@@ -7,6 +7,7 @@
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "EngineDevice.h"
+#include "FBOContainer.h"
 #include "FileInterfaceIPhone.h"
 #include "FrameTurn.h"
 #include "PaintCanvas.h"
@@ -117,7 +118,11 @@ bool Engine::InitGL(void* layer, bool useES2) {
 
     manager->canvas->Initialize();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    // Post effects are never switched on here, so no capture target is made.
+    // Only the shader pipeline captures frames for post effects.
+    if (EnablePostEffect && enableShader) {
+        captureTarget = new FBOContainer(this);
+        captureTarget->Create(displayWidth, displayHeight, true, false);
+    }
 
     if (!device->presenter.Create(enableShader, backingWidth, backingHeight)) return false;
     fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
@@ -127,6 +132,10 @@ bool Engine::InitGL(void* layer, bool useES2) {
 void Engine::ReleaseGL() {
     if (!device->context) return;
     device->context->MakeCurrent();
+    // Programs and render targets belong to this context: release them while it is current.
+    ReleaseShaders();
+    delete captureTarget;
+    captureTarget = nullptr;
     device->presenter.Release();
     GLFramebufferApi const& fb = device->framebuffers;
     if (viewFramebuffer) fb.deleteFramebuffers(1, &viewFramebuffer);
@@ -195,10 +204,12 @@ void Engine::SetScreenOrientation(LandscapeMode mode) {
 }
 
 void Engine::ActivateRender2TextureFBO() {
-    // Only a capture target (post effects) redirects drawing; none exists here.
+    if (captureTarget) captureTarget->BeginCapture();
 }
 
-void Engine::DeactivateRender2TextureFBO() {}
+void Engine::DeactivateRender2TextureFBO() {
+    if (captureTarget) captureTarget->EndCapture();
+}
 
 void Engine::ActivateViewBuffer() {
     if (!device->context) return;

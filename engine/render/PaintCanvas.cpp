@@ -111,8 +111,14 @@ void PaintCanvas::BuildOrientationMatrices(LandscapeMode mode) {
 int PaintCanvas::GetWidth() const { return engine->GetDisplayWidth(); }
 int PaintCanvas::GetHeight() const { return engine->GetDisplayHeight(); }
 
-void PaintCanvas::StartDraw2FBO() {}
-void PaintCanvas::StopDraw2FBO() {}
+void PaintCanvas::StartDraw2FBO() { engine->ActivateRender2TextureFBO(); }
+
+void PaintCanvas::StopDraw2FBO() {
+    engine->DeactivateRender2TextureFBO();
+    SetBlendMode(0);
+    engine->DoPostEffect();
+    engine->ActivateViewBuffer();
+}
 
 void PaintCanvas::SetColor(int rgba) {
     unsigned int const v = static_cast<unsigned int>(rgba);

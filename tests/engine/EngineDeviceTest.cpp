@@ -181,7 +181,9 @@ TEST_P(EngineDevice, PresentShowsTheGameUprightInTheWindow) {
         PaintGameMarkers();
         SelvaEngine::FramePresenter presenter;
         ASSERT_TRUE(presenter.Create(Engine::enableShader, 640, 960));
-        static SelvaEngine::GLFramebufferApi* api = &gl->framebuffers;
+        // Set on every pass: each pipeline's engine has its own entry points.
+        static SelvaEngine::GLFramebufferApi* api;
+        api = &gl->framebuffers;
         presenter.Present(mode, 960, 640, engine().viewFramebuffer,
                           [](unsigned int target, unsigned int name) { api->bindFramebuffer(target, name); });
         gl->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -222,6 +224,8 @@ TEST_P(EngineDevice, PresentLeavesTheGLStateAsItFoundIt) {
     } else {
         glEnableVertexAttribArray(3);
     }
+    GLint programBefore = 0;
+    if (GetParam() == Pipeline::ES2) glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
 
     engine().SwapBuffer();
 
@@ -262,7 +266,7 @@ TEST_P(EngineDevice, PresentLeavesTheGLStateAsItFoundIt) {
         glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
         EXPECT_EQ(value, 0);
         glGetIntegerv(GL_CURRENT_PROGRAM, &value);
-        EXPECT_EQ(value, 0);
+        EXPECT_EQ(value, programBefore);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDeleteTextures(1, &texture);

@@ -66,8 +66,12 @@ private:
     GLint color_ = -1;
 };
 
-// Fills the engine's registry with 31 stubs over one program.
+// Replaces the engine's programs with 31 stubs over one program.
 inline void RegisterStubs(SelvaEngine::Engine& engine, ShaderCalls& calls) {
+    ArrayReleaseClasses(engine.shaders);
+    ArrayRemoveAll(engine.shaders);
+    ArrayRemoveAll(engine.shaderTriangles);
+    engine.currentProgram = -1;
     unsigned int const program = SolidColourProgram();
     for (int i = 0; i < 31; ++i) engine.ShaderRegister(new StubShader(calls, i, program));
 }

@@ -1,11 +1,18 @@
 #include "ShaderBaseStruct.h"
 
 #include <GLES2/gl2.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "FileInterface.h"
+#include "SVFile.h"
 #include "SVOut.h"
+#include "Utf8.h"
 
 namespace SelvaEngine {
 
@@ -21,6 +28,35 @@ ShaderBaseStruct::ShaderBaseStruct()
 }
 
 void ShaderBaseStruct::UseShader() { glUseProgram(static_cast<GLuint>(programObject)); }
+
+namespace {
+// The whole file as text, read from the bundle (the installed file
+// interface's application root) only: program code is never taken from the
+// user-writable root, which the file layer would search first.
+bool ReadBundleSource(char const* name, std::string& text) {
+    FileInterface* const files = SVFile::fileInterface;
+    String const* const root = files ? files->GetAppRootDir() : nullptr;
+    std::string rootPath;
+    if (!root || !root->buffer || !Utf16ToUtf8(root->buffer, root->length, rootPath) || rootPath.empty()) return false;
+    std::string const path = rootPath + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+}  // namespace
+
+void ShaderBaseStruct::LoadBindShader(char const* vertexFile, char const* fragmentFile) {
+    if (!vertexFile || !fragmentFile) return;
+    vertexShaderFile = vertexFile;
+    fragmentShaderFile = fragmentFile;
+    std::string vertexText;
+    std::string fragmentText;
+    if (!ReadBundleSource(vertexFile, vertexText) || !ReadBundleSource(fragmentFile, fragmentText)) return;
+    programObject = static_cast<int>(ES2LoadProgram(vertexText.c_str(), fragmentText.c_str()));
+}
 
 namespace {
 void PrintLog(GLuint object, bool program, char const* format) {

@@ -27,6 +27,9 @@ public:
     void UseShader();
     // Marks the uniforms that follow the engine's state for re-sending.
     void Update() { uniformsDirty = true; }
+    // Builds programObject from two source files; leaves it unchanged when
+    // either name is null or either file cannot be read.
+    void LoadBindShader(char const* vertexFile, char const* fragmentFile);
 
     // Objects constructed so far minus one; the registry resets it before it builds.
     static int shaderIndexIntern;
@@ -36,6 +39,12 @@ public:
     String shaderName;
     char const* vertexShaderFile;
     char const* fragmentShaderFile;
+};
+
+// One material parameter item: what `kind` sets, from the four floats of `v`.
+struct ShaderParameterItem {
+    int kind;
+    float const* v;
 };
 
 // Compiled shader name or 0 (the compile log is printed).
