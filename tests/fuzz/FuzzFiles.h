@@ -42,13 +42,16 @@ inline void PutBundleFile(std::string const& name, void const* data, std::size_t
     file.write(static_cast<char const*>(data), static_cast<std::streamsize>(size));
 }
 
-// A valid file changed by the fuzzer's bytes: pairs (offset, value) overwrite
-// bytes, and an odd last byte cuts the file to that fraction of its length.
+// A valid file changed by the fuzzer's bytes: triples (16-bit offset, value)
+// overwrite bytes, and a byte left over cuts the file to that fraction of its length.
 inline std::string Mutate(std::string file, std::uint8_t const* data, std::size_t size) {
     if (file.empty()) return file;
     std::size_t i = 0;
-    for (; i + 1 < size; i += 2) file[data[i] * 37u % file.size()] = static_cast<char>(data[i + 1]);
-    if (i < size) file.resize(file.size() * data[i] / 256);
+    for (; i + 2 < size; i += 3) {
+        std::size_t const at = (data[i] | (std::size_t(data[i + 1]) << 8)) % file.size();
+        file[at] = static_cast<char>(data[i + 2]);
+    }
+    if (i < size) file.resize(file.size() * data[size - 1] / 256);
     return file;
 }
 
