@@ -67,8 +67,8 @@ Mesh* FullQuad(Engine& engine, Rgba vertexColour) {
     std::memcpy(mesh->positions, positions, sizeof positions);
     std::memcpy(mesh->texCoords, uv, sizeof uv);
     std::memcpy(mesh->indices, indices, sizeof indices);
-    mesh->tangents = new float[12];
-    mesh->binormals = new float[12];
+    if (!mesh->tangents) mesh->tangents = new float[12];
+    if (!mesh->binormals) mesh->binormals = new float[12];
     for (int v = 0; v < 4; ++v) {
         float* n = mesh->normals + v * 3;
         float* t = mesh->tangents + v * 3;
