@@ -23,8 +23,6 @@ namespace {
 constexpr GLenum kDepth24 = 0x81A6;
 constexpr GLenum kRgba8 = 0x8058;
 
-EngineDevice* gBindingDevice = nullptr;  // the device whose framebuffer api the present uses
-void BindFramebuffer(unsigned int target, unsigned int name) { gBindingDevice->framebuffers.bindFramebuffer(target, name); }
 }  // namespace
 
 bool Engine::HasGLContext() const { return device->context != nullptr; }
@@ -160,9 +158,8 @@ void Engine::SwapBuffer() {
         int width = 0;
         int height = 0;
         device->window->DrawableSize(width, height);
-        gBindingDevice = device;
         device->presenter.Present(manager->canvas->GetGameOrientation(), width, height, viewFramebuffer,
-                                  BindFramebuffer);
+                                  device->framebuffers);
         device->window->SwapBuffers();
         ++device->framesPresented;
         if (screenshotRequest) GrabFrameBuffer();

@@ -192,13 +192,13 @@ void FramePresenter::Release() {
 }
 
 void FramePresenter::Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
-                             void (*bindFramebuffer)(unsigned int, unsigned int)) {
+                             GLFramebufferApi const& framebuffers) {
     if (!texture_) return;
     CommonState common;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, backingWidth_, backingHeight_);
 
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
 
     // Window corners top-left, top-right, bottom-left, bottom-right as a strip.
@@ -223,7 +223,7 @@ void FramePresenter::Present(LandscapeMode mode, int windowWidth, int windowHeig
     } else {
         DrawES1(positions, texCoords);
     }
-    bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 
 void FramePresenter::DrawES2(float const* positions, float const* texCoords) {

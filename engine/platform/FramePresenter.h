@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GLFramebufferApi.h"
 #include "LandscapeMode.h"
 
 namespace SelvaEngine {
@@ -18,9 +19,9 @@ public:
     bool Create(bool es2, int backingWidth, int backingHeight);
     void Release();
     // Copies the view framebuffer (bound) into the window's framebuffer 0,
-    // then binds `viewFramebuffer` again through `bindFramebuffer`.
+    // then binds `viewFramebuffer` again.
     void Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
-                 void (*bindFramebuffer)(unsigned int, unsigned int));
+                 GLFramebufferApi const& framebuffers);
 
 private:
     void DrawES2(float const* positions, float const* texCoords);

@@ -4,7 +4,11 @@
 
 #include "Camera.h"
 #include "Engine.h"
+#include "ImageFont.h"
+#include "ImageFontText.h"
+#include "String.h"
 #include "Mesh.h"
+#include "Resource.h"
 
 namespace SelvaEngine {
 
@@ -26,11 +30,11 @@ PaintCanvas::PaintCanvas(Engine* owner)
       fogEnabled(0),
       fogMode(1),
       color{1.0f, 1.0f, 1.0f, 1.0f} {
-    if (MeshCreate(engine, 4, 2, 0x11, &rectMesh) == 1) {
+    if (SelvaEngine::MeshCreate(engine, 4, 2, 0x11, &rectMesh) == 1) {
         static unsigned short const quad[] = {0, 2, 1, 0, 3, 2};
         std::memcpy(rectMesh->indices, quad, sizeof quad);
     }
-    if (MeshCreate(engine, 400, 200, 0x1B, &batchMesh) == 1) {
+    if (SelvaEngine::MeshCreate(engine, 400, 200, 0x1B, &batchMesh) == 1) {
         for (unsigned short q = 0; q < 100; ++q) {
             unsigned short* i = batchMesh->indices + q * 6;
             unsigned short const b = static_cast<unsigned short>(q * 4);
@@ -46,6 +50,8 @@ PaintCanvas::PaintCanvas(Engine* owner)
 }
 
 PaintCanvas::~PaintCanvas() {
+    ReleaseAllResources();
+    ArrayReleaseClasses(resources);  // each payload is freed by its resource's type
     MeshRelease(engine, &batchMesh);
     MeshRelease(engine, &rectMesh);
 }
@@ -57,11 +63,6 @@ void PaintCanvas::Initialize() {
     SetProjectionMatrix3d(16384.0f, 512.0f, 65536.0f);
 }
 
-void PaintCanvas::Suspend() {}
-void PaintCanvas::Resume() {}
-bool PaintCanvas::WarmUpTexture() { return true; }
-void PaintCanvas::MeshConvertToVBO(unsigned int) {}
-void PaintCanvas::StreamTexture(unsigned int) {}
 
 void PaintCanvas::SetGameOrientation(LandscapeMode mode) {
     if (mode == gameOrientation) return;
@@ -126,6 +127,37 @@ void PaintCanvas::SetColor(int rgba) {
              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v));
 }
 
+void PaintCanvas::DrawString(unsigned int font, String const& text, int x, int y, bool leftToRight) {
+    if (font >= fonts.length) return;
+    ImageFont* f = fonts[static_cast<int>(font)];
+    SetTexture(static_cast<unsigned short>(f->texture), 0xFFFF);
+    ImageFontDrawString(f, text.GetSVWChar(), text.length, x, y, this, engine, leftToRight);
+}
+
+int PaintCanvas::GetTextWidth(unsigned int font, String const& text) {
+    return font < fonts.length ? ImageFontGetWidth(fonts[static_cast<int>(font)], text.GetSVWChar(), text.length) : 0;
+}
+
+int PaintCanvas::GetTextWidth(unsigned int font, String const& text, unsigned int start, unsigned int end) {
+    // A range outside the text is cut to it; an empty one measures 0.
+    if (font >= fonts.length || !text.GetSVWChar()) return 0;
+    if (end > text.length) end = text.length;
+    if (start >= end) return 0;
+    return ImageFontGetWidth(fonts[static_cast<int>(font)], text.GetSVWChar(), start, end - start);
+}
+
+int PaintCanvas::GetTextHeight(unsigned int font) {
+    return font < fonts.length ? ImageFontGetHeight(fonts[static_cast<int>(font)]) : 0;
+}
+
+void PaintCanvas::FontSetSpacing(unsigned int font, short spacing) {
+    if (font < fonts.length) ImageFontSetSpacing(fonts[static_cast<int>(font)], spacing);
+}
+
+void PaintCanvas::FontSetYOffset(unsigned int font, short offset) {
+    if (font < fonts.length) ImageFontSetYOffset(fonts[static_cast<int>(font)], offset);
+}
+
 int PaintCanvas::GetColor() const {
     unsigned int packed = 0;
     for (float c : color) packed = (packed << 8) | (static_cast<unsigned int>(c * 255.0f) & 0xFF);
@@ -140,8 +172,5 @@ void PaintCanvas::SetColor(unsigned char r, unsigned char g, unsigned char b, un
     engine->SetColor(color[0], color[1], color[2], color[3]);
 }
 
-void PaintCanvas::DrawString(unsigned int, String const&, int, int, bool) {}
-int PaintCanvas::GetTextHeight(unsigned int) { return 0; }
-int PaintCanvas::GetTextWidth(unsigned int, String const&) { return 0; }
 
 }  // namespace SelvaEngine

@@ -31,9 +31,29 @@ public:
     void Suspend();
     void Resume();
     bool WarmUpTexture();
-    void MeshConvertToVBO(unsigned int mesh);
     // Loads texture record `index` from its file when it is not loaded (streaming state).
     void StreamTexture(unsigned int index);
+
+    // Resource list and objects by handle. Handles come back through the reference
+    // argument, which a failed create leaves untouched.
+    void SetResourceList(Resource* const* list, unsigned int count);
+    void AddResource(Resource* resource);
+    Resource* FindResource(unsigned short id) const;
+    void TextureCreate(unsigned short id, void (*callback)(class Image*, void*), void* data, unsigned int& handle,
+                       bool ignoreFailure);
+    void TextureCreate(unsigned short id, unsigned int& handle, bool ignoreFailure);
+    void FontCreate(unsigned short id, unsigned int& handle, bool unused);
+    void Image2DCreate(unsigned short id, unsigned int& handle);
+    void MeshCreate(unsigned short id, unsigned int& handle, bool copy);
+    void MeshCreate(unsigned short vertexCount, unsigned short triangleCount, signed char flags,
+                    unsigned short materialId, unsigned int& handle);
+    void MaterialCreate(unsigned short id, unsigned int& handle);
+    void TransformCreate(unsigned int& handle);
+    void CameraCreate(unsigned int& handle);
+    Material* MaterialGetMaterial(unsigned int handle) const;
+    void MeshResourceChangeAllMaterial(unsigned short oldId, unsigned short newId);
+    void SetTexture(unsigned short unit0, unsigned short unit1);
+    void ReleaseAllResources();
 
     void SetGameOrientation(LandscapeMode mode);
     LandscapeMode GetGameOrientation() const { return gameOrientation; }
@@ -52,6 +72,26 @@ public:
     void DisableClip();
     // Numbered blend modes: culling, blending, depth writes and lighting together.
     void SetBlendMode(int mode);
+    void End2d();
+    void DrawImage2D(unsigned int image, int x, int y);
+    void DrawImage2D(unsigned int image, int x, int y, unsigned char flip);
+    void DrawImage2D(unsigned int image, int x, int y, unsigned char screenAnchor, unsigned char imageAnchor);
+    void DrawImage2D(unsigned int image, int x, int y, int width, int height, unsigned char screenAnchor,
+                     unsigned char imageAnchor, unsigned char flip);
+    void DrawRegion2D(unsigned int image, float angle, int pivotX, int pivotY, int x, int y, float scaleX,
+                      float scaleY);
+    int GetImage2DWidth(unsigned int image) const;
+    int GetImage2DHeight(unsigned int image) const;
+    void RestoreImage2D(Image2D* image);
+    void FillRectangle(int x, int y, int width, int height);
+
+    // Text with the bitmap fonts.
+    void DrawString(unsigned int font, String const& text, int x, int y, bool leftToRight);
+    int GetTextWidth(unsigned int font, String const& text);
+    int GetTextWidth(unsigned int font, String const& text, unsigned int start, unsigned int end);
+    int GetTextHeight(unsigned int font);
+    void FontSetSpacing(unsigned int font, short spacing);
+    void FontSetYOffset(unsigned int font, short offset);
 
     // 3D frame and cameras.
     void Begin3d();
@@ -70,13 +110,34 @@ public:
     bool GetScreenPosition(SVMath::Matrix& model, SVMath::Vector const& point, SVMath::Vector& screen);
     // The roll of the view by the device tilt (only while tiltView is set).
     SVMath::Matrix TiltMatrix() const;
+    void End3d();
+    void DrawMesh(unsigned int mesh);
+    void DrawTransform(unsigned int transform, SVMath::Matrix const* cameraMatrix);
+    // The texture coordinate under (x, z) on the transform's meshes, or (-1, -1).
+    void TransformGet2DPickedTextureRegion(unsigned int transform, int x, int y, int z, int shift, float& u,
+                                           float& v);
+
+    // Transforms and procedural meshes by handle.
+    void TransformAddMesh(unsigned int transform, unsigned short meshResourceId, bool copy);
+    void TransformAddMeshId(unsigned int transform, unsigned int mesh);
+    void TransformSetLocal(unsigned int transform, SVMath::Matrix const& m);
+    SVMath::Matrix& TransformGetLocal(unsigned int transform);
+    void TransformAddChild(unsigned int parent, unsigned int child);
+    void TransformRemoveChild(unsigned int parent, unsigned int child);
+    Transform* TransformGetTransform(unsigned int transform) const;
+    void MeshSetPoint(unsigned int mesh, unsigned short vertex, float x, float y, float z);
+    void MeshSetUv(unsigned int mesh, unsigned short vertex, float u, float v);
+    void MeshSetTriangle(unsigned int mesh, unsigned short triangle, unsigned short a, unsigned short b,
+                         unsigned short c);
+    void MeshConvertToVBO(unsigned int mesh);
+    void MeshChangeResourceMaterial(unsigned int mesh, unsigned short materialResourceId);
 
     void SetColor(int rgba);
     void SetColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
     int GetColor() const;
-    void DrawString(unsigned int font, String const& text, int x, int y, bool reverse);
-    int GetTextHeight(unsigned int font);
-    int GetTextWidth(unsigned int font, String const& text);
+
+    // True while the bump pass uses its cube-map variant; false after every release.
+    static bool CubeMapSet;
 
     unsigned char tiltView;
     int culledCount;
@@ -108,6 +169,13 @@ public:
 
 private:
     void BuildOrientationMatrices(LandscapeMode mode);
+    // The resource `id` when it exists and is of `type`; a wrong type counts as missing.
+    Resource* FindTyped(unsigned short id, int type) const;
+    bool FindWithAtlas(unsigned short id, int type, unsigned int& handle, Resource*& r, Resource*& atlas);
+    void DrawImageQuad(Image2D* image, SVMath::Matrix const& worldView);
+    void FlushTextBatch();
+    void DrawNode(Transform* node, SVMath::Matrix const& parent, SVMath::Matrix const& view);
+    void DrawMeshStep(Mesh* mesh, SVMath::Matrix const& world, SVMath::Matrix const& view, unsigned int colour);
     void Begin3dState(bool depth);
     Camera* CurrentCameraObject() const;
 };

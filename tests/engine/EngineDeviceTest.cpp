@@ -181,11 +181,7 @@ TEST_P(EngineDevice, PresentShowsTheGameUprightInTheWindow) {
         PaintGameMarkers();
         SelvaEngine::FramePresenter presenter;
         ASSERT_TRUE(presenter.Create(Engine::enableShader, 640, 960));
-        // Set on every pass: each pipeline's engine has its own entry points.
-        static SelvaEngine::GLFramebufferApi* api;
-        api = &gl->framebuffers;
-        presenter.Present(mode, 960, 640, engine().viewFramebuffer,
-                          [](unsigned int target, unsigned int name) { api->bindFramebuffer(target, name); });
+        presenter.Present(mode, 960, 640, engine().viewFramebuffer, gl->framebuffers);
         gl->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
         auto windowPixel = [](int x, int y) {
             unsigned char p[4] = {};

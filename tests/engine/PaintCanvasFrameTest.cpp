@@ -22,10 +22,7 @@ protected:
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
     }
-    void TearDown() override {
-        ArrayReleaseClasses(canvas().cameras);
-        gl.reset();
-    }
+    void TearDown() override { gl.reset(); }
     PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
     GLint Get(GLenum name) {
         GLint v = 0;
@@ -162,7 +159,6 @@ protected:
         canvas = engine.manager->canvas;
         canvas->Initialize();
     }
-    void TearDown() override { ArrayReleaseClasses(canvas->cameras); }
     unsigned int AddCamera(float fov, float zNear, float zFar) {
         ArrayAdd(new SelvaEngine::Camera(fov, zNear, zFar, 960, 640), canvas->cameras);
         return canvas->cameras.length - 1;

@@ -22,14 +22,8 @@ protected:
         ASSERT_TRUE(gl->ready);
         engine().PreUpdate();
     }
-    void TearDown() override {
-        Array<SVLoadedTexture*>& records = engine().manager->canvas->textures;
-        for (unsigned int i = 0; i < records.length; ++i) {
-            if (records[i]->glName != SVLoadedTexture::kNoName) glDeleteTextures(1, &records[i]->glName);
-        }
-        ArrayReleaseClasses(records);
-        gl.reset();
-    }
+    // The canvas owns the records and deletes their textures with itself.
+    void TearDown() override { gl.reset(); }
     Engine& engine() { return *gl->engine; }
 
     // Texture records 0..n-1 over real GL textures.
@@ -39,6 +33,7 @@ protected:
             glGenTextures(1, &record->glName);
             glBindTexture(GL_TEXTURE_2D, record->glName);
             record->loaded = 1;
+            ++Engine::ImageCount;  // as the upload counts it
             ArrayAdd(record, engine().manager->canvas->textures);
         }
         engine().ForgetTextureBindings();

@@ -67,7 +67,6 @@ Mesh* FullQuad(Engine& engine, Rgba vertexColour) {
     std::memcpy(mesh->positions, positions, sizeof positions);
     std::memcpy(mesh->texCoords, uv, sizeof uv);
     std::memcpy(mesh->indices, indices, sizeof indices);
-    // MeshCreate makes the tangent frame arrays on the shader pipeline only.
     if (!mesh->tangents) mesh->tangents = new float[12];
     if (!mesh->binormals) mesh->binormals = new float[12];
     for (int v = 0; v < 4; ++v) {
