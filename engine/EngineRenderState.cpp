@@ -83,8 +83,7 @@ void Engine::ApplyTexture(unsigned int unit, unsigned int target, SVLoadedTextur
             biasErrorOutputFlag = false;
         }
     }
-    // A deleted or failed texture binds nothing rather than leaving the last one.
-    unsigned int const name = record.glName == SVLoadedTexture::kNoName ? 0 : record.glName;
+    unsigned int const name = record.BindName();
     glBindTexture(target, name);
     boundTextures[unit] = name;
 }
@@ -93,7 +92,7 @@ void Engine::SetTextures(unsigned int unit0, unsigned int unit1) {
     Array<SVLoadedTexture*> const& records = manager->canvas->textures;
     if (records.length == 0 || unit0 >= records.length) return;
     SVLoadedTexture const& first = *records[unit0];
-    if (first.glName != boundTextures[0]) ApplyTexture(0, GL_TEXTURE_2D, first);
+    if (first.BindName() != boundTextures[0]) ApplyTexture(0, GL_TEXTURE_2D, first);
     if (unit1 >= records.length) {
         if (boundTextures[1] != kNoTexture) {
             if (!enableShader) {
@@ -106,11 +105,11 @@ void Engine::SetTextures(unsigned int unit0, unsigned int unit1) {
         return;
     }
     SVLoadedTexture const& second = *records[unit1];
-    if (second.glName == boundTextures[1]) return;
+    if (second.BindName() == boundTextures[1]) return;
     ActivateTextureUnit(1);
     GlEnable(GL_TEXTURE_2D, true);
     bool const cube = enableShader && (featureBits & (0x8 | 0x80000));
-    unsigned int const name = second.glName == SVLoadedTexture::kNoName ? 0 : second.glName;
+    unsigned int const name = second.BindName();
     glBindTexture(cube ? kTextureCubeMap : GL_TEXTURE_2D, name);
     boundTextures[1] = name;
 }
@@ -125,7 +124,7 @@ void Engine::SetTexturesExt(unsigned int first, ...) {
     for (; unit < 20 && id != kEndOfTextureList; ++unit) {
         if (id < records.length && unit < textureUnitCount) {
             SVLoadedTexture const& record = *records[id];
-            if (record.glName != boundTextures[unit]) {
+            if (record.BindName() != boundTextures[unit]) {
                 ApplyTexture(unit, record.isCubeMap ? kTextureCubeMap : GL_TEXTURE_2D, record);
             }
         }
@@ -139,7 +138,7 @@ void Engine::SetTextureSlot(unsigned int texture, unsigned int unit) {
     Array<SVLoadedTexture*> const& records = manager->canvas->textures;
     if (records.length == 0 || texture >= records.length || unit >= 8 || unit >= textureUnitCount) return;
     SVLoadedTexture const& record = *records[texture];
-    if (record.glName == boundTextures[unit]) return;
+    if (record.BindName() == boundTextures[unit]) return;
     ApplyTexture(unit, record.isCubeMap ? kTextureCubeMap : GL_TEXTURE_2D, record);
 }
 

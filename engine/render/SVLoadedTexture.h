@@ -11,6 +11,9 @@ public:
     static constexpr unsigned int kNoName = 0xFFFFFFFFu;
 
     unsigned int glName = kNoName;
+    // What binding this record puts on a unit: a deleted or failed texture binds 0,
+    // never leaving the previous texture in place.
+    unsigned int BindName() const { return glName == kNoName ? 0u : glName; }
     String fileName;
     float lodBias = 0.0f;
     unsigned char isCubeMap = 0;

@@ -111,6 +111,11 @@ TEST_P(RenderState, ADeletedTextureBindsNothing) {
     record.glName = SVLoadedTexture::kNoName;
     engine().SetTextureSlot(0, 0);
     EXPECT_EQ(BoundOnUnit(0), 0u);
+    // Also when nothing is known to be bound (after a resume): the old texture never stays.
+    engine().SetTextureSlot(1, 0);
+    engine().ForgetTextureBindings();
+    engine().SetTextureSlot(0, 0);
+    EXPECT_EQ(BoundOnUnit(0), 0u);
 }
 
 TEST_P(RenderState, HandlesOutOfRangeAreIgnored) {
