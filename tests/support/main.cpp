@@ -3,6 +3,17 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMIRA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMIRA_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VELMIRA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
     // Tests never need a display: GL runs on Mesa through SDL's offscreen driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -15,5 +26,11 @@ int main(int argc, char** argv) {
                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
     for (char const* name : drivers) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int const result = RUN_ALL_TESTS();
+#ifdef VELMIRA_LEAK_CHECK
+    // Check for leaks now, while every driver thread is idle: the checker's own
+    // exit-time run can meet Mesa's threads half-way through their exit and crash.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
