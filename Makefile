@@ -47,7 +47,7 @@ run: build
 	$(BUILD)/Classes/velmira
 
 test: build build-san fuzz
-	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+	bash scripts/test-sanitized $(BUILD_SAN) $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -14,6 +14,26 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#ifdef VELMIRA_LEAK_CHECK
+// The checker's settings live in the test programs, so a test started by hand
+// checks the same way as one started by ctest.
+extern "C" char const* __lsan_default_options() { return "print_suppressions=0"; }
+
+// Leaks inside the system's GL, EGL and SDL libraries are not ours.
+extern "C" char const* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:swrast_dri\n"
+           "leak:libLLVM\n"
+           "leak:libgallium\n"
+           "leak:libSDL2\n"
+           "leak:libdbus\n"
+           "leak:libX11\n"
+           "leak:libGLdispatch\n"
+           "leak:libEGL.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     // Tests never need a display: GL runs on Mesa through SDL's offscreen driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
