@@ -5,6 +5,7 @@
 #include "FModSound.h"
 #include "GameText.h"
 #include "PaintCanvas.h"
+#include "SVCommunityToolsCpp.h"
 #include "SVRandom.h"
 #include "SaveFile.h"
 
@@ -147,6 +148,7 @@ void GameData::initialize() {
 }
 
 void GameData::release() {
+    if (communityToolsStartedOnce) startGameCenter = SVCommunityToolsCpp::StartGCDuringNextSession();
     RecordStoreWrite();
     DeleteArray(current_rim);
     DeleteArray(car_color);
@@ -230,6 +232,33 @@ String GameData::GetTimeString(long long ms, bool hours) {
     text += String(".", false);
     AppendPadded(text, mmm, 3);
     return text;
+}
+
+void GameData::reportLeaderboards() {
+    communityToolsStartedOnce = true;
+    struct Board {
+        int const* records;
+        int firstKey;
+        bool blockHigher;
+    };
+    Board const boards[3] = {{time_trial_record, 0, true}, {slalom_record, 6, false}, {brake_record, 12, true}};
+    for (Board const& board : boards) {
+        if (!board.records) continue;
+        for (int c = 0; c < 6; ++c) {
+            int const record = board.records[c];
+            String const time = GetTimeString(record, false);
+            if (record == -1) continue;
+            char* text = time.GetSVChar();
+            // Hundredths of a second.
+            float const score = static_cast<float>(record / 10);
+            if (board.blockHigher) {
+                SVCommunityToolsCpp::SetHighscoreBlockHigher(board.firstKey + c, score, text, false);
+            } else {
+                SVCommunityToolsCpp::SetHighscore(board.firstKey + c, score, text, false);
+            }
+            delete[] text;
+        }
+    }
 }
 
 void GameData::incMemoryWarnings() {
