@@ -10,6 +10,7 @@
 #include "IApplicationModule.h"
 #include "Race/MRace.h"
 #include "Showroom/ModCarConfig.h"
+#include "Menu/MenuElements.h"
 #include "Menu/ModMenu.h"
 #include "PaintCanvas.h"
 #include "ResourceList.h"
@@ -88,6 +89,10 @@ void loadingScreen(PaintCanvas* canvas, int progress, void*) {
     int const sf = GameData::sf;
     canvas->DrawImage2D(background, -15, 0, w + 30, h, 0, 0, 0);
     canvas->DrawImage2D(logo, (w - canvas->GetImage2DWidth(logo)) / 2, (h + 143 * sf) / 2 - 20 * sf, 2);
+    short const frame = LoadingDiscFrame(progress);
+    String* const text = GameData::gameText ? GameData::gameText->getText(69) : nullptr;
+    String const caption = text ? String(*text, false) : String();
+    MenuElements::drawLoadingDisc(canvas, 1.0f, font, caption, frame, static_cast<short>(20 * sf));
     canvas->End2d();
 }
 
