@@ -32,14 +32,27 @@ void StaticCollisionNode::applyBoundaryCollisionFriction(ParticleSystem* system,
     system->touchedStatic = true;
 }
 
-BoxShape::BoxShape(float ax1, float ax2, float az1, float az2)
-    : localX1(ax1), localX2(ax2), localZ1(az1), localZ2(az2), x1(ax1), x2(ax2), z1(az1), z2(az2) {}
+BoxShape::BoxShape(float ax1, float ax2, float az1, float az2, float centreX, float centreZ)
+    : localX1(ax1),
+      localX2(ax2),
+      localZ1(az1),
+      localZ2(az2),
+      x1(ax1),
+      x2(ax2),
+      z1(az1),
+      z2(az2),
+      localCx(centreX),
+      localCz(centreZ),
+      cx(centreX),
+      cz(centreZ) {}
 
 void BoxShape::setCurrentOffset(float tileX, float tileZ) {
     x1 = localX1 + tileX;
     x2 = localX2 + tileX;
     z1 = localZ1 + tileZ;
     z2 = localZ2 + tileZ;
+    cx = localCx + tileX;
+    cz = localCz + tileZ;
 }
 
 int BlockSquare::processParticle(ParticleSystem* system, int p) {
@@ -99,19 +112,7 @@ int BlockSquareDir::processParticle(ParticleSystem* system, int p) {
 
 CollisionCircle::CollisionCircle(float ax1, float ax2, float az1, float az2, float r, float centreX, float centreZ,
                                  bool solid)
-    : BoxShape(ax1, ax2, az1, az2),
-      radius(r),
-      localCx(centreX),
-      localCz(centreZ),
-      cx(centreX),
-      cz(centreZ),
-      inside(solid) {}
-
-void CollisionCircle::setCurrentOffset(float tileX, float tileZ) {
-    BoxShape::setCurrentOffset(tileX, tileZ);
-    cx = localCx + tileX;
-    cz = localCz + tileZ;
-}
+    : BoxShape(ax1, ax2, az1, az2, centreX, centreZ), radius(r), inside(solid) {}
 
 int CollisionCircle::processParticle(ParticleSystem* system, int p) {
     float* q = system->particles + p;
@@ -140,7 +141,11 @@ int CollisionCircle::processParticle(ParticleSystem* system, int p) {
 }
 
 CollisionTriangle::CollisionTriangle(float ax1, float ax2, float az1, float az2, short orientation)
-    : BoxShape(ax1, ax2, az1, az2), dx(ax2 - ax1), dz(az2 - az1), nx(0.0f), nz(0.0f) {
+    : BoxShape(ax1, ax2, az1, az2, ax1 + (ax2 - ax1) * 0.5f, az1 + (az2 - az1) * 0.5f),
+      dx(ax2 - ax1),
+      dz(az2 - az1),
+      nx(0.0f),
+      nz(0.0f) {
     float ex = dx;
     float ez = dz;
     switch (orientation) {
@@ -155,14 +160,6 @@ CollisionTriangle::CollisionTriangle(float ax1, float ax2, float az1, float az2,
         nx = -ez / len;
         nz = ex / len;
     }
-    localCx = cx = ax1 + dx * 0.5f;
-    localCz = cz = az1 + dz * 0.5f;
-}
-
-void CollisionTriangle::setCurrentOffset(float tileX, float tileZ) {
-    BoxShape::setCurrentOffset(tileX, tileZ);
-    cx = localCx + tileX;
-    cz = localCz + tileZ;
 }
 
 int CollisionTriangle::processParticle(ParticleSystem* system, int p) {

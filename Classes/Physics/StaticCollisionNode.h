@@ -22,10 +22,10 @@ public:
     static void applyBoundaryCollisionFriction(ParticleSystem* system, int particleOffset, float nx, float nz);
 };
 
-// A box with local bounds and their world copy; all tests are strict.
+// A box with local bounds, a centre point, and their world copies; all tests are strict.
 class BoxShape : public StaticCollisionNode {
 public:
-    BoxShape(float x1, float x2, float z1, float z2);
+    BoxShape(float x1, float x2, float z1, float z2, float cx = 0.0f, float cz = 0.0f);
     void setCurrentOffset(float tileX, float tileZ) override;
     float getY(float, float, float currentY) override { return currentY; }
 
@@ -33,6 +33,7 @@ protected:
     bool Inside(float x, float z) const { return x1 < x && x < x2 && z1 < z && z < z2; }
     float localX1, localX2, localZ1, localZ2;
     float x1, x2, z1, z2;
+    float localCx, localCz, cx, cz;
 };
 
 class BlockSquare : public BoxShape {
@@ -54,10 +55,8 @@ public:
     // inside true: a solid disc; false: particles are kept within the circle.
     CollisionCircle(float x1, float x2, float z1, float z2, float radius, float cx, float cz, bool inside);
     int processParticle(ParticleSystem* system, int particleOffset) override;
-    void setCurrentOffset(float tileX, float tileZ) override;
 
     float radius;
-    float localCx, localCz, cx, cz;
     bool inside;
 };
 
@@ -66,10 +65,8 @@ public:
     // The half of the box behind the diagonal's normal is solid; orientation 0..3.
     CollisionTriangle(float x1, float x2, float z1, float z2, short orientation);
     int processParticle(ParticleSystem* system, int particleOffset) override;
-    void setCurrentOffset(float tileX, float tileZ) override;
 
     float dx, dz, nx, nz;
-    float localCx, localCz, cx, cz;
 };
 
 class CollisionSplineFloor : public BoxShape {
