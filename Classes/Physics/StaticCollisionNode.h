@@ -29,8 +29,8 @@ public:
     void setCurrentOffset(float tileX, float tileZ) override;
     float getY(float, float, float currentY) override { return currentY; }
 
-protected:
     bool Inside(float x, float z) const { return x1 < x && x < x2 && z1 < z && z < z2; }
+
     float localX1, localX2, localZ1, localZ2;
     float x1, x2, z1, z2;
     float localCx, localCz, cx, cz;
