@@ -174,8 +174,8 @@ SviFile Terrain(bool brakeTest) {
     file.payload.resize(128 * 128 * 4);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            // Row y holds texture v = (y + 0.5) / 128; the lookup reads w = 1 - v.
-            SurfaceColour((x + 0.5f) / 128.0f, 1.0f - (y + 0.5f) / 128.0f, brakeTest, &file.payload[(y * 128 + x) * 4]);
+            // Both pipelines sample row y for the point the surface lookup reads as (u, (y + 0.5) / 128).
+            SurfaceColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, brakeTest, &file.payload[(y * 128 + x) * 4]);
         }
     }
     return file;

@@ -3,6 +3,7 @@
 // the ground is under a point, and which tiles to draw around the camera.
 
 #include "Array.h"
+#include "PhysicsGlobals.h"
 
 namespace SelvaEngine {
 class PaintCanvas;
