@@ -235,7 +235,7 @@ TEST_F(LevelFile, LoadingGoesThroughTheFileLayerAndFailsToAnEmptyLevel) {
     EXPECT_EQ(level.getWorld(), nullptr);
 }
 
-TEST(RLevelLines, SegmentCrossings) {
+TEST_F(LevelFile, SegmentCrossings) {
     struct Case {
         char const* name;
         int a[4], b[4];
@@ -274,10 +274,9 @@ TEST(RLevelLines, SegmentCrossings) {
     level.ResetData();
     EXPECT_TRUE(level.PassedBrakeTutorialLine(47400, 16000, 47600, 16000));
     EXPECT_FALSE(level.PassedBrakeTutorialLine(47400, 20000, 47600, 20000));
-    testing_support::ResetGameData();
 }
 
-TEST(RLevelLines, LightConesMixWhereTheyOverlap) {
+TEST_F(LevelFile, LightConesMixWhereTheyOverlap) {
     GameData::race_type = 1;
     LevelData const data = Parse(tools::EncodeLevelFile(Minimal()));
     RLevel level;
@@ -294,7 +293,6 @@ TEST(RLevelLines, LightConesMixWhereTheyOverlap) {
     EXPECT_NEAR(b, 0.2f * ((1410 - 300) + (1410 - 700)) / 1410.0f / 2, 1e-5);
     EXPECT_FALSE(level.HasLightConesOnTrack(0, 0, r, g, b));
     EXPECT_EQ(r + g + b, 0.0f);
-    testing_support::ResetGameData();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Physics/PhysicsGlobals.h"
 #include "Physics/PhysicsBox.h"
 #include "Physics/PhysicsSolver.h"
+#include "Physics/StaticCollisionNode.h"
 #include "Physics/TileWorld.h"
 #include "Race/LevelFile.h"
 #include "Race/RLevel.h"
@@ -135,9 +136,46 @@ TEST_P(SampleTracks, TheCarFacesTheCurveAndStandsOnTheRoadAtTheStart) {
     EXPECT_FALSE(box.isFlipped());
 }
 
+TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
+    // A particle inside a wall piece's or tunnel wall's footprint is pushed to its inner face.
+    int walls = 0;
+    for (LevelModel const& m : data.models) {
+        bool const tunnel = m.mesh == tools::kPieceTunnel;
+        if (!tunnel && m.mesh != tools::kPieceWall) continue;
+        Physics::CollisionSet* set = level.getWorld()->SetOfTile(m.tileX, m.tileZ);
+        ASSERT_NE(set, nullptr);
+        // Lateral offsets of the footprint and the face, before the piece's quarter turns.
+        float const inside = tunnel ? 1075.0f : 1974.0f;
+        float const face = tunnel ? 1000.0f : 1900.0f;
+        bool const alongZ = tunnel ? m.quarterTurns == 1 : true;
+        for (float side : {-1.0f, 1.0f}) {
+            if (!tunnel && side != (m.quarterTurns == 3 ? -1.0f : 1.0f)) continue;
+            float const cx = float(m.tileX * 4096), cz = float(m.tileZ * 4096);
+            float* p = new float[10]{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            Physics::ParticleSystem system(p, 10, 0.1f, 0.1f, nullptr, 0);
+            p[Physics::kRest] = cx + (alongZ ? 0 : side * inside);
+            p[Physics::kRest + 1] = 100;
+            p[Physics::kRest + 2] = cz + (alongZ ? side * inside : 0);
+            system.initialize();
+            for (unsigned i = 0; i < set->length; ++i) set->elements[i]->setCurrentOffset(cx, cz);
+            for (int k = int(set->length) - 1; k >= 0; --k) set->elements[k]->processParticle(&system, 0);
+            float const lateral = alongZ ? p[Physics::kPosition + 2] - cz : p[Physics::kPosition] - cx;
+            EXPECT_NEAR(lateral, side * face, 1.0f) << m.tileX << "," << m.tileZ;
+            EXPECT_TRUE(system.touchedStatic);
+            ++walls;
+        }
+    }
+    EXPECT_EQ(walls > 0, GetParam() != 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0, 1, 2));
 
-TEST(SampleTrackRules, RaceLapCrossesCheckpointsStagesAndFinishInOrder) {
+class SampleTrackRules : public ::testing::Test {
+protected:
+    void TearDown() override { testing_support::ResetGameData(); }
+};
+
+TEST_F(SampleTrackRules, RaceLapCrossesCheckpointsStagesAndFinishInOrder) {
     GameData::race_type = 0;
     std::string const bytes = tools::EncodeLevelFile(tools::SampleLevel(0));
     LevelData data;
@@ -187,10 +225,9 @@ TEST(SampleTrackRules, RaceLapCrossesCheckpointsStagesAndFinishInOrder) {
     std::vector<std::string> const expected = {"stage 0",      "checkpoint 0", "stage 1", "checkpoint 1",
                                                "stage 2",      "checkpoint 2", "finish"};
     EXPECT_EQ(events, expected);
-    testing_support::ResetGameData();
 }
 
-TEST(SampleTrackRules, SlalomAndBrakeLinesLieOnTheirStraights) {
+TEST_F(SampleTrackRules, SlalomAndBrakeLinesLieOnTheirStraights) {
     GameData::race_type = 1;
     for (int kind : {1, 2}) {
         GameData::race_type = static_cast<signed char>(kind);
@@ -250,7 +287,6 @@ TEST(SampleTrackRules, SlalomAndBrakeLinesLieOnTheirStraights) {
         }
         EXPECT_TRUE(crossed) << kind;
     }
-    testing_support::ResetGameData();
 }
 
 }  // namespace
