@@ -48,11 +48,20 @@ struct Outline {
     }
     // Height of the arch over a wheel at this length, 0 away from the wheels.
     float Arch(float z) const {
-        float const r = s.wheelRadius * 1.15f;
+        float const r = s.wheelRadius * 1.12f;
         float best = 0;
         for (float axle : {-s.wheelBase / 2, s.wheelBase / 2}) {
             float const dz = z - axle;
             if (std::fabs(dz) < r) best = std::max(best, s.wheelRadius + std::sqrt(r * r - dz * dz));
+        }
+        return best;
+    }
+    // Top of the wing over a wheel: the tyre with room above it, 0 away from the wheels.
+    float Fender(float z) const {
+        float best = 0;
+        for (float axle : {-s.wheelBase / 2, s.wheelBase / 2}) {
+            float const d = std::fabs(z - axle) / (s.wheelRadius * 1.9f);
+            if (d < 1) best = std::max(best, (2.0f * s.wheelRadius + 9.0f) * std::sqrt(1 - d * d * d * d));
         }
         return best;
     }
@@ -76,9 +85,14 @@ void LowerBody(MeshBuilder& m, Outline const& o, int sections, int ring) {
         float x = hw * SPow(std::cos(a), 0.35f);
         float y = cy + hh * SPow(std::sin(a), 0.5f);
         float const z = o.Z(t);
-        // Wheel arches: lower side points rise to the arch.
+        // Wings: the upper outer points rise over the wheels.
+        float const fender = o.Fender(z);
+        float const outer = Smooth((std::fabs(x) / hw - 0.45f) / 0.35f);
+        if (y > cy && fender > y) y += (fender - y) * outer * SPow(std::sin(a), 0.3f);
+        // Wheel arches: lower side points rise to the arch, below the wing.
         float const arch = o.Arch(z);
-        if (arch > 0 && y < cy && std::fabs(x) > hw - o.TyreWidth() * 1.4f) y = std::max(y, std::min(arch, top - 8));
+        float const wing = std::max(top, fender);
+        if (arch > 0 && y < cy && std::fabs(x) > hw - o.TyreWidth() * 1.4f) y = std::max(y, std::min(arch, wing - 10));
         // Ends shrink to a point at the nose and tail faces.
         float const end = (i == 0 || i == sections) ? 0.55f : 1.0f;
         p = {x * end, cy + (y - cy) * end, z};
@@ -110,13 +124,12 @@ void Glasshouse(MeshBuilder& m, Outline const& o, float uFrom, float uTo, float 
 
 // Points of the grid go right to left across the car; flipping the order keeps faces outward.
 void Roof(MeshBuilder& m, Outline const& o) {
-    Glasshouse(m, o, 0.3f, 0.62f, 0.18f, 0.82f, 1.0f, 8, 10, 0.02f, 0.1f);
-    // Pillars between the windows, in paint.
-    for (float w : {0.12f, 0.88f})
-        for (float uu : {0.05f, 0.3f, 0.62f}) {
-            float const width = uu == 0.62f ? 0.08f : 0.05f;
-            Glasshouse(m, o, uu, uu + width, w - 0.1f, w + 0.1f, 0.8f, 2, 4, 0.02f, 0.1f);
-        }
+    m.Grid(9, 11, false, [&](int i, int j, Vec3& p, float& u, float& v) {
+        float const uu = 0.3f + 0.34f * i / 8, ww = 0.2f + 0.6f * j / 10;
+        p = CabinPoint(o, uu, ww, 1.2f);
+        u = 0.4f + 0.2f * uu;  // the paint's lit band
+        v = 0.18f + 0.1f * ww;
+    });
 }
 
 // A low roll hoop behind each seat of the roadster.
@@ -138,12 +151,12 @@ void RollHoops(MeshBuilder& m, Outline const& o) {
 // A light cover: a curved patch on the body surface at the nose (front) or the tail.
 void LightPatch(MeshBuilder& m, Outline const& o, bool front, float side, float u0, float u1) {
     float const t = front ? 0.985f : 0.012f;
-    float const hw = o.HalfWidth(t), y = front ? o.Top(t) - 9.0f : o.Top(t) - 8.0f;
+    float const hw = o.HalfWidth(t), y = front ? o.Top(t) - 8.0f : o.Top(t) - 9.0f;
     float const z = o.Z(t) + (front ? 1.5f : -1.5f);
     m.Grid(3, 5, false, [&](int i, int j, Vec3& p, float& u, float& v) {
         float const x = side * (hw * 0.42f + hw * 0.36f * j / 4.0f);
         float const curve = std::pow(std::fabs(x) / hw, 3.0f) * 14.0f;
-        p = {x, y + (front ? 4.0f : 5.0f) * (i - 1), z - (front ? curve : -curve)};
+        p = {x, y + 5.0f * (i - 1), z - (front ? curve : -curve)};
         u = u0 + (u1 - u0) * j / 4.0f;
         v = 0.25f + 0.25f * i;
     });
@@ -151,22 +164,23 @@ void LightPatch(MeshBuilder& m, Outline const& o, bool front, float side, float 
     (void)front;
 }
 
-// A tyre (open tube with rounded shoulders) or the rim's face with spokes, axle along x at `c`.
-void Tyre(MeshBuilder& m, Vec3 c, float radius, float width, bool outerRight, int detail) {
+// A tyre (open tube with rounded shoulders), axle along x at `c`.
+void Tyre(MeshBuilder& m, Vec3 c, float radius, float width, int detail) {
     int const around = detail ? 28 : 16;
     int const prof = 8;
     m.Grid(around + 1, prof + 1, false, [&](int i, int j, Vec3& p, float& u, float& v) {
         float const a = 2 * kPi * i / around;
         float const b = kPi * j / prof;  // across the tread, side to side
         float const r = radius * (0.72f + 0.28f * std::sin(b) + 0.02f * std::sin(b) * std::sin(b));
-        float const x = (outerRight ? 1 : -1) * (width / 2) * std::cos(b) * -1;
+        float const x = -(width / 2) * std::cos(b);
         p = {c.x + x, c.y + std::sin(a) * r, c.z + std::cos(a) * r};
         u = float(i) / around;
         v = float(j) / prof;
     });
 }
 
-void RimFace(MeshBuilder& m, Vec3 c, float radius, float width, float side, int spokes, int detail) {
+// The rim's face, dished towards the hub; its texture carries the spokes.
+void RimFace(MeshBuilder& m, Vec3 c, float radius, float width, float side, int detail) {
     int const around = detail ? 48 : 24;
     float const face = c.x + side * width * 0.42f;
     // Barrel lip ring and a dished centre: rings at radius fractions.
@@ -184,31 +198,12 @@ void RimFace(MeshBuilder& m, Vec3 c, float radius, float width, float side, int 
         if (!previous.empty())
             for (int k = 0; k < around; ++k) {
                 int const k1 = (k + 1) % around;
-                // Between the lip and the hub the disc is open except for the spokes.
-                if (r == 2) {
-                    float const a = 2 * kPi * (k + 0.5f) / around;
-                    float const phase = std::fmod(a * spokes / (2 * kPi) + 0.5f, 1.0f);
-                    if (std::fabs(phase - 0.5f) > 0.17f) continue;
-                }
                 if (side > 0)
-                    m.Quad(previous[k], previous[k1], ring[k1], ring[k]);
-                else
                     m.Quad(previous[k], ring[k], ring[k1], previous[k1]);
+                else
+                    m.Quad(previous[k], previous[k1], ring[k1], ring[k]);
             }
         previous = ring;
-    }
-    // Dark brake disc behind the spokes.
-    std::vector<std::uint16_t> disc;
-    for (int k = 0; k < around; ++k) {
-        float const a = 2 * kPi * k / around;
-        disc.push_back(m.Vertex({face - side * 6.0f, c.y + std::sin(a) * radius * 0.9f, c.z + std::cos(a) * radius * 0.9f},
-                                0.97f, 0.97f));
-    }
-    if (side > 0)
-        m.Fan({face - side * 6.0f, c.y, c.z}, 0.97f, 0.97f, disc);
-    else {
-        std::vector<std::uint16_t> reversed(disc.rbegin(), disc.rend());
-        m.Fan({face - side * 6.0f, c.y, c.z}, 0.97f, 0.97f, reversed);
     }
 }
 
@@ -244,7 +239,6 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
     CarStyle const& style = Car(car);
     Outline const o(style.shape);
     MeshBuilder m;
-    int const spokes = style.shape.spokes + rim;
     switch (part) {
         case CarPart::Body:
             LowerBody(m, o, detail ? 48 : 20, detail ? 32 : 16);
@@ -252,8 +246,14 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
             if (style.shape.roof == RoofStyle::Roadster) RollHoops(m, o);
             break;
         case CarPart::Glass:
-            if (style.shape.roof == RoofStyle::Coupe)
-                Glasshouse(m, o, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, detail ? 16 : 8, detail ? 16 : 8, 0.0f, 0.5f);
+            if (style.shape.roof == RoofStyle::Coupe) {
+                // Rear window, windscreen and the side windows around the painted roof.
+                int const n = detail ? 10 : 5;
+                Glasshouse(m, o, 0.0f, 0.3f, 0.0f, 1.0f, 0.0f, n, 2 * n, 0.0f, 0.5f);
+                Glasshouse(m, o, 0.64f, 1.0f, 0.0f, 1.0f, 0.0f, n, 2 * n, 0.0f, 0.5f);
+                Glasshouse(m, o, 0.3f, 0.64f, 0.0f, 0.2f, 0.0f, n, 3, 0.0f, 0.1f);
+                Glasshouse(m, o, 0.3f, 0.64f, 0.8f, 1.0f, 0.0f, n, 3, 0.4f, 0.5f);
+            }
             else  // windscreen only
                 Glasshouse(m, o, 0.66f, 1.0f, 0.04f, 0.96f, -8.0f, 6, 12, 0.0f, 0.5f);
             break;
@@ -268,19 +268,19 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
         case CarPart::Tyres:
             for (int k = 0; k < 4; ++k)
                 Tyre(m, {o.WheelX(k), style.shape.wheelRadius, o.WheelZ(k)}, style.shape.wheelRadius, o.TyreWidth(),
-                     o.WheelX(k) > 0, detail);
+                     detail);
             break;
         case CarPart::Rims:
             for (int k = 0; k < 4; ++k) {
                 Vec3 const c{o.WheelX(k), style.shape.wheelRadius, o.WheelZ(k)};
-                RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), c.x > 0 ? 1.0f : -1.0f, spokes, detail);
+                RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), c.x > 0 ? 1.0f : -1.0f, detail);
             }
             break;
         case CarPart::Wheel: {
             Vec3 const c{0, 0, 0};
-            Tyre(m, c, style.shape.wheelRadius, o.TyreWidth(), true, 0);
+            Tyre(m, c, style.shape.wheelRadius, o.TyreWidth(), 0);
             // The in-race wheel texture keeps the tyre left, the rim right.
-            RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), 1.0f, spokes, 0);
+            RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), 1.0f, 0);
             break;
         }
         case CarPart::Interior: Interior(m, o); break;
@@ -314,7 +314,8 @@ Raster PaintTexture(int car, int colour, int size) {
         float const under = Smooth((v - 0.55f) / 0.1f) * Smooth((0.95f - v) / 0.1f);
         float const shine = 1.0f + 0.12f * Smooth(1.0f - std::fabs(v - 0.25f) / 0.2f);
         for (int x = 0; x < size; ++x) {
-            float const k = shine * (1.0f - 0.75f * under);
+            // The showroom light adds up to more than white: the paint is kept darker.
+            float const k = 0.66f * shine * (1.0f - 0.75f * under);
             r.Set(x, y, Rgba{std::uint8_t(std::min(255.0f, paint.r * k)), std::uint8_t(std::min(255.0f, paint.g * k)),
                              std::uint8_t(std::min(255.0f, paint.b * k)), 255});
         }
@@ -343,10 +344,17 @@ Raster TyreTexture(int size) {
 Raster RimTexture(int car, int rim, int size) {
     Rgba const shades[5] = {{205, 208, 214, 255}, {60, 62, 68, 255}, {190, 160, 90, 255}, {230, 232, 236, 255},
                             {120, 124, 132, 255}};
-    Rgba const base = shades[(car + rim) % 5];
-    Raster r(size, size, base);
-    r.Ring(size / 2.0f, size / 2.0f, size * 0.45f, size * 0.5f, Rgba{250, 250, 252, 255});
-    r.Ring(size * 0.97f, size * 0.97f, 0.0f, size * 0.05f, Rgba{40, 40, 44, 255});
+    Rgba const metal = shades[(car + rim) % 5];
+    int const spokes = Car(car).shape.spokes + rim;
+    float const c = size / 2.0f;
+    Raster r(size, size, Rgba{30, 30, 33, 255});  // the dark brake behind the spokes
+    for (int k = 0; k < spokes; ++k) {
+        float const a = 2 * kPi * k / spokes;
+        r.Line(c, c, c + std::cos(a) * c * 0.9f, c + std::sin(a) * c * 0.9f, std::max(2.0f, size * 0.09f), metal);
+    }
+    r.Ring(c, c, 0.0f, c * 0.3f, metal);
+    r.Ring(c, c, c * 0.12f, c * 0.18f, Rgba{30, 30, 33, 255});
+    r.Ring(c, c, c * 0.86f, c * 0.99f, metal);
     return r;
 }
 

@@ -128,6 +128,13 @@ Raster GameLogo(int w, int h, std::string const& subtitle, int s) {
     return r;
 }
 
+Raster UpsideDown(Raster const& r) {
+    Raster out(r.width(), r.height());
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) out.Set(x, r.height() - 1 - y, r.At(x, y));
+    return out;
+}
+
 Raster Gradient(int w, int h, Rgba top, Rgba bottom) {
     Raster r(w, h);
     r.VerticalGradient(0, 0, w, h, top, bottom);
@@ -311,7 +318,7 @@ Raster MainMenuRegion(int id, int s) {
         }
         case 119: return Icon(60 * s, 24 * s, kSteel, "OFF", s);
         case 120: return Icon(60 * s, 24 * s, Rgba{40, 170, 60, 255}, "ON", s);
-        case 121: return GameLogo(240 * s, 80 * s, "SHOWROOM", s);
+        case 121: return UpsideDown(GameLogo(240 * s, 80 * s, "SHOWROOM", s));  // the loading screen draws it flipped
         case 122: {
             Raster r(64 * s, 28 * s);
             r.RoundRect(0, 0, 64 * s, 28 * s, 14.0f * s, Rgba{20, 20, 24, 230});
