@@ -563,7 +563,8 @@ bool BuildAtlas(std::string const& name, bool doubleSize, SviFile& out) {
     } else if (name == "font_cn_t") {
         fonts = FontPair(kChineseFontPath, 0, TextCharacters({11}), s);
     } else if (name == "ingame") {
-        fonts = {FontPair(kLatinFontPath, 0, TextCharacters({0}), s)[1]};
+        // The statistics overlay draws with this font without spacing: no padding.
+        fonts = {GlyphFontSpec{kLatinFontPath, 0, 12 * s, 16 * s, 0, 1, TextCharacters({0})}};
     } else if (regions.empty()) {
         return false;
     }

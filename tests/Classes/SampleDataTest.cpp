@@ -164,8 +164,8 @@ TEST_F(SampleData, AtlasPicturesAndTextsShowOnScreen) {
     unsigned short const race[] = {0x6BD4, 0x8D5B, 0};
     SelvaEngine::String const cnLabel(race, false);
 
-    canvas.Begin2d();
     canvas.ClearBuffer(0x000000FF);
+    canvas.Begin2d();
     canvas.SetColor(-1);
     canvas.DrawImage2D(button, 40, 40);
     canvas.DrawImage2D(raceButton, 400, 40);

@@ -1,7 +1,9 @@
 // Shows the sample data as the game draws it, for looking at it by eye:
 //   sampledata_preview loading [seconds]   the loading screen
 //   sampledata_preview car N [seconds]     car N (0..5) in the showroom with its name and colour label
+//   sampledata_preview images N [seconds]  the 2D images of atlas N (0 menu, 1 showroom, 2 brands, 3 race) and texts
 // Reads the data folder named by VELMIRA_DATA (or the one beside the program).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -174,12 +176,54 @@ void DrawCarLabels(PaintCanvas& canvas, GameText& texts, unsigned int headline, 
     canvas.SetColor(-1);
     canvas.DrawImage2D(logo, W - 15 * sf - canvas.GetImage2DWidth(logo), 6 * sf);
     String const name(*texts.getText(kCars[car].nameText), false);
-    canvas.DrawString(headline, name, 15 * sf, (36 * sf - 38) / 2, false);
+    canvas.DrawString(small, name, 15 * sf, (36 * sf - 38) / 2, false);
     int const bx = (W - canvas.GetImage2DWidth(box)) / 2, by = 4 * sf + 36 * sf;
     canvas.DrawImage2D(box, bx, by);
     String const colour(*texts.getText(kCars[car].colourText), false);
     canvas.DrawString(small, colour, (W - canvas.GetTextWidth(small, colour)) / 2,
                       by + (canvas.GetImage2DHeight(box) - 38) / 2, false);
+    canvas.End2d();
+}
+
+// Every 2D image of one atlas side by side, then a line of each font.
+void DrawImages(PaintCanvas& canvas, int atlas) {
+    static int const first[4] = {100, 200, 700, 400}, count[4] = {40, 66, 32, 72};
+    int const W = canvas.GetWidth();
+    canvas.ClearBuffer(0x406080FF);
+    canvas.Begin2d();
+    canvas.SetColor(-1);
+    int x = 4, y = 4, row = 0;
+    for (int id = first[atlas]; id < first[atlas] + count[atlas]; ++id) {
+        unsigned int const image = Image(canvas, static_cast<unsigned short>(id));
+        int const w = std::min(canvas.GetImage2DWidth(image), 300), h = std::min(canvas.GetImage2DHeight(image), 200);
+        if (x + w > W) {
+            x = 4;
+            y += row + 4;
+            row = 0;
+        }
+        canvas.DrawImage2D(image, x, y, w, h, 0, 0, 0);
+        x += w + 4;
+        row = std::max(row, h);
+    }
+    struct Line {
+        unsigned short font;
+        char const* text;
+        unsigned short const* wide;
+    };
+    static unsigned short const simplified[] = {0x9009, 0x62E9, 0x4F60, 0x7684, 0x6C7D, 0x8F66, 0};  // choose your car
+    static unsigned short const traditional[] = {0x9078, 0x64C7, 0x4F60, 0x7684, 0x6C7D, 0x8ECA, 0};
+    Line const lines[] = {{600, "Headline font 600: CHOOSE YOUR CAR", nullptr},
+                          {601, "Small font 601: Zelt Miraso R - 5204 cc", nullptr},
+                          {602, nullptr, simplified},
+                          {604, nullptr, traditional},
+                          {888, "Race font 888: 01:05.432 km/h", nullptr}};
+    int ly = canvas.GetHeight() - 5 * 44;
+    for (Line const& line : lines) {
+        unsigned int font = 0xFFFFFFFFu;
+        canvas.FontCreate(line.font, font, true);
+        canvas.DrawString(font, line.wide ? String(line.wide, false) : String(line.text, false), 10, ly, false);
+        ly += 44;
+    }
     canvas.End2d();
 }
 
@@ -191,6 +235,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool const loading = std::strcmp(argv[1], "loading") == 0;
+    bool const images = std::strcmp(argv[1], "images") == 0;
     int const car = loading ? 0 : std::atoi(argv[2]) % 6;
     double const seconds = argc > (loading ? 2 : 3) ? std::atof(argv[loading ? 2 : 3]) : 5.0;
 
@@ -212,13 +257,15 @@ int main(int argc, char** argv) {
     canvas.FontCreate(601, small, true);
     canvas.FontSetSpacing(headline, GameData::isRetinaDisplay ? -11 : -6);
     canvas.FontSetSpacing(small, GameData::isRetinaDisplay ? -9 : -5);
-    Showroom* showroom = loading ? nullptr : new Showroom(canvas, car, 0);
+    Showroom* showroom = loading || images ? nullptr : new Showroom(canvas, car, 0);
 
     long long const start = kits::MonotonicMillis();
     for (int frame = 0; !kits::PollQuitRequested() && kits::MonotonicMillis() - start < seconds * 1000; ++frame) {
         engine->PreUpdate();
         if (loading) {
             DrawLoadingScreen(canvas, texts, small, frame / 20);
+        } else if (images) {
+            DrawImages(canvas, car % 4);
         } else {
             showroom->Draw(canvas, *engine);
             DrawCarLabels(canvas, texts, headline, small, car);
