@@ -149,8 +149,6 @@ bool Describe(std::string name, Output& out) {
             std::string const what = rest.substr(tracks.size());
             if (StartsWith(what, "skybox_") && RaceWord(what.substr(7)))
                 return (out.image = TextureFile(SkyTexture(what.substr(7)), false)), true;
-            if (StartsWith(what, "terrain_") && RaceWord(what.substr(8)))
-                return (out.image = TextureFile(TerrainTexture(what.substr(8)), true)), true;
             if (StartsWith(what, "cubemap_") && RaceWord(what.substr(8))) {
                 out.image = CubeMap(32, Rgba{90, 150, 230, 255}, Rgba{220, 230, 240, 255}, Rgba{70, 100, 60, 255});
                 return true;
@@ -198,8 +196,15 @@ bool WriteSampleData(std::string const& bundle, std::vector<std::string> const& 
         error = "cannot create " + temp;
         return false;
     }
+    // The race levels come first: their writer makes some of the listed files its own way.
+    for (ExtraWriter write : extras) {
+        if (!write(temp)) {
+            error = "an extra writer failed";
+            return false;
+        }
+    }
     for (std::string const& name : resourceFiles) {
-        // Two entries may name one file; write it once.
+        // Two entries may name one file, and the level writer made some: write each once.
         std::string const relative = name[0] == '/' ? name.substr(1) : name;
         if (fs::exists(fs::path(temp) / relative)) continue;
         if (!WriteSampleResource(temp, name, error)) return false;
@@ -215,12 +220,6 @@ bool WriteSampleData(std::string const& bundle, std::vector<std::string> const& 
     if (!WriteGameSoundData(temp + "/sound")) {
         error = "cannot write the sound project";
         return false;
-    }
-    for (ExtraWriter write : extras) {
-        if (!write(temp)) {
-            error = "an extra writer failed";
-            return false;
-        }
     }
     // Swap the finished folder in; the old one goes only after the rename.
     std::string const old = bundle + ".old";

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "GameDataReset.h"
 #include "GameText.h"
 #include "ImageFont.h"
+#include "Race/LevelFile.h"
 #include "Resource.h"
 #include "ResourceFiles.h"
 #include "ResourceList.h"
@@ -113,7 +116,7 @@ TEST_F(SampleData, EveryResourceOfBothLayoutsLoadsOnBothPipelines) {
     }
 }
 
-TEST_F(SampleData, EveryLanguageHasAllItsTextsAndTheSoundProjectIsWhole) {
+TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhole) {
     Reading reading;
     for (short language = 0; language < 14; ++language) {
         SCOPED_TRACE(language);
@@ -127,6 +130,14 @@ TEST_F(SampleData, EveryLanguageHasAllItsTextsAndTheSoundProjectIsWhole) {
         }
     }
     GameText::currentLang = -1;
+
+    for (char const* word : {"race", "slalom", "brake"}) {
+        std::ifstream in(Bundle() + "/data/tracks/track01_" + word + ".w2b", std::ios::binary);
+        std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LevelData level;
+        EXPECT_EQ(ParseLevelFile(bytes.data(), bytes.size(), level), kLevelOk) << word;
+        EXPECT_GT(level.width, 0) << word;
+    }
 
     audio::ProjectData project;
     std::vector<std::string> problems;
