@@ -2,10 +2,10 @@
 // frame of 3D meshes, 2D images and text.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "IApplicationModule.h"
@@ -14,8 +14,6 @@
 #include "String.h"
 #include "SviWriter.h"
 #include "SvmWriter.h"
-#include "ViewLayer.h"
-#include "window/Window.h"
 
 namespace {
 
@@ -103,20 +101,11 @@ private:
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
-    std::string const bundle = (std::filesystem::temp_directory_path() / "velmira-frame-alloc").string();
-    std::filesystem::create_directories(bundle + "/data");
-    tools::WriteSvi(bundle + "/data/atlas.svi", Atlas());
-    tools::WriteSvm(bundle + "/data/quad.svm", Quad());
-    setenv("VELMIRA_DATA", bundle.c_str(), 1);
-
-    SelvaEngine::ViewLayer layer;
-    kits::Window* window = kits::Window::Create("frame_alloc", 960, 640, false);
-    if (!window) return 1;
-    layer.window = window;
-    auto* engine = new SelvaEngine::Engine();
-    if (!engine->InitGL(&layer, true)) return 1;
+    BenchEngine bench("frame-alloc");
+    tools::WriteSvi(bench.bundle + "/data/atlas.svi", Atlas());
+    tools::WriteSvm(bench.bundle + "/data/quad.svm", Quad());
+    if (!bench.Open("frame_alloc")) return 1;
+    SelvaEngine::Engine* const engine = bench.engine;
     SelvaEngine::Engine::vfc = true;
     SelvaEngine::PaintCanvas* canvas = engine->manager->canvas;
     canvas->AddResource(new Resource(1, Resource::Texture, new SelvaEngine::ResourceTexture("data/atlas.svi", 0)));
@@ -143,8 +132,5 @@ int main() {
     for (int frame = 0; frame < 10; ++frame) engine->manager->OnUpdate(t += 16);
     int const measured = 100;
     long const total = alloc_counter::CountDuring(measured, [&] { engine->manager->OnUpdate(t += 16); });
-    delete engine;
-    delete window;
-    std::filesystem::remove_all(bundle);
     return alloc_counter::Report(measured, total);
 }

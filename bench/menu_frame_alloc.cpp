@@ -3,10 +3,10 @@
 // page changes running through the page protocol.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "GameData.h"
@@ -21,8 +21,6 @@
 #include "Resource.h"
 #include "String.h"
 #include "SviWriter.h"
-#include "ViewLayer.h"
-#include "window/Window.h"
 
 namespace {
 
@@ -173,18 +171,10 @@ private:
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string const bundle = (std::filesystem::temp_directory_path() / "velmira-menu-frame-alloc").string();
-    std::filesystem::create_directories(bundle + "/data");
-    tools::WriteSvi(bundle + "/data/menu.svi", Atlas());
-    setenv("VELMIRA_DATA", bundle.c_str(), 1);
-
-    SelvaEngine::ViewLayer layer;
-    kits::Window* window = kits::Window::Create("menu_frame_alloc", 960, 640, false);
-    if (!window) return 1;
-    layer.window = window;
-    auto* engine = new SelvaEngine::Engine();
-    if (!engine->InitGL(&layer, true)) return 1;
+    BenchEngine bench("menu-frame-alloc");
+    tools::WriteSvi(bench.bundle + "/data/menu.svi", Atlas());
+    if (!bench.Open("menu_frame_alloc")) return 1;
+    SelvaEngine::Engine* const engine = bench.engine;
     GameData::sf = 2;
     GameData::isRetinaDisplay = true;
     SelvaEngine::PaintCanvas* canvas = engine->manager->canvas;
@@ -230,8 +220,5 @@ int main() {
     long const total = alloc_counter::CountDuring(measured, frame);
     std::printf("page changes: %d, coasting frames: %d\n", page->pageChanges - changes,
                 page->coastingFrames - coasting);
-    delete engine;
-    delete window;
-    std::filesystem::remove_all(bundle);
     return alloc_counter::Report(measured, total);
 }
