@@ -16,15 +16,7 @@ namespace {
 
 using namespace menu_test;
 
-class LoadingScreen : public MenuCanvas {
-protected:
-    void TearDown() override {
-        GameData::gameText = savedText;
-        canvas->textForward = 1;
-        MenuCanvas::TearDown();
-    }
-    GameText* savedText = GameData::gameText;
-};
+class LoadingScreen : public MenuCanvas {};
 
 TEST_P(LoadingScreen, DiscAndCaptionInEveryLanguage) {
     struct Language {
@@ -83,7 +75,7 @@ TEST_P(LoadingScreen, DiscAndCaptionInEveryLanguage) {
             EXPECT_EQ(kGreen, first) << std::hex << first;
             EXPECT_EQ(kMagenta, Pixel(x + width - 2, row));
         }
-        GameData::gameText = savedText;
+        GameData::gameText = nullptr;
     }
     // Before the first step the disc shows its first dot, at the end its last.
     for (auto [progress, dot] : {std::pair{-1, 0}, std::pair{0, 7}, std::pair{100, 0}, std::pair{1, 6}}) {
@@ -105,7 +97,8 @@ TEST(StartUpText, ArabicTurnsTheTextDirection) {
         ASSERT_TRUE(tools::WriteLangFile(bundle.path() + "/ar.lang", texts));
         testing_support::ScopedEnv data("VELMIRA_DATA", bundle.path()), xdg("XDG_DATA_HOME", home.path()),
             lang("LANGUAGE", language);
-        short const savedLanguage = GameText::currentLang;
+        MenuStatics statics;
+        bool const vfc = SelvaEngine::Engine::vfc;
         GameText::currentLang = -1;
         {
             testing_support::GLEngine gl(testing_support::Pipeline::ES2);
@@ -116,7 +109,7 @@ TEST(StartUpText, ArabicTurnsTheTextDirection) {
             OnDestroyApplication(gl.engine.get());
         }
         testing_support::ResetGameData();
-        GameText::currentLang = savedLanguage;
+        SelvaEngine::Engine::vfc = vfc;
     }
 }
 

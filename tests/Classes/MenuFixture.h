@@ -18,6 +18,7 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "Menu/MenuElements.h"
+#include "MenuStatics.h"
 #include "Resource.h"
 #include "String.h"
 #include "SviWriter.h"
@@ -153,7 +154,7 @@ protected:
         MenuElements::initialize(canvas);
     }
     void TearDown() override {
-        GameData::sound = saved.sound;
+        GameData::sound = nullptr;
         sound.reset();
         gl.reset();
     }
@@ -189,25 +190,7 @@ protected:
         return ids;
     }
 
-    struct Saved {
-        int sf = GameData::sf;
-        bool retina = GameData::isRetinaDisplay;
-        FModSound* sound = GameData::sound;
-        PaintCanvas* canvas = MenuElements::Canvas;
-        unsigned int glow = MenuElements::imgGlowBG, corner = MenuElements::imgBoxCorner,
-                     gradient = MenuElements::imgBackgroundGradient;
-        short language = GameText::currentLang;
-        ~Saved() {
-            GameData::sf = sf;
-            GameData::isRetinaDisplay = retina;
-            GameData::sound = sound;
-            MenuElements::Canvas = canvas;
-            MenuElements::imgGlowBG = glow;
-            MenuElements::imgBoxCorner = corner;
-            MenuElements::imgBackgroundGradient = gradient;
-            GameText::currentLang = language;
-        }
-    } saved;
+    MenuStatics statics;
     testing_support::TempDir bundle;
     testing_support::TempDir home;
     testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", bundle.path()};
