@@ -10,7 +10,6 @@
 
 #include "ApplicationManager.h"
 #include "Engine.h"
-#include "FModSound.h"
 #include "FileInterfaceIPhone.h"
 #include "GameData.h"
 #include "StartUp.h"
@@ -33,18 +32,6 @@ void ChooseScreen(SelvaEngine::ViewLayer& layer) {
     }
 }
 
-// Stops the game: the module goes while the sound service still exists, then
-// the music and effects fall silent and the game state is saved and freed.
-void Terminate(SelvaEngine::Engine* engine) {
-    ReleaseCurrentModule(engine->manager);
-    if (GameData::sound) {
-        GameData::sound->setVolume(1, 0.0f);
-        GameData::sound->setVolume(2, 0.0f);
-        GameData::sound->release();
-    }
-    GameData::release();
-    engine->manager->Quit();
-}
 }  // namespace
 
 int main() {
@@ -79,7 +66,7 @@ int main() {
         timespec const tick{0, 8333333};
         nanosleep(&tick, nullptr);
     }
-    Terminate(engine);
+    TerminateGame(engine);
     engine->Release();
     delete engine;
     delete window;

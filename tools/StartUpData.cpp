@@ -9,11 +9,20 @@
 
 namespace tools {
 
+// Every region of the fixture differs, so a picture read back tells which
+// region was drawn where.
+void RegionColour(int atlas, int i, unsigned char* rgba) {
+    rgba[0] = static_cast<unsigned char>(40 + 2 * i);
+    rgba[1] = static_cast<unsigned char>(60 * atlas + 20);
+    rgba[2] = static_cast<unsigned char>(250 - 3 * i);
+    rgba[3] = 255;
+}
+
 namespace {
 
-// A flat-coloured RGBA atlas cut into `regions` square cells, with one font of
-// the printable ASCII characters when asked.
-SviFile Atlas(int regions, bool withFont, unsigned char r, unsigned char g, unsigned char b) {
+// An RGBA atlas cut into `regions` square cells of their own colours, and one
+// font (twice) of white printable ASCII characters when asked.
+SviFile Atlas(int atlas, int regions, bool withFont) {
     int const cell = 16;
     int const columns = 16;
     int const cells = regions + (withFont ? 95 : 0);
@@ -22,11 +31,16 @@ SviFile Atlas(int regions, bool withFont, unsigned char r, unsigned char g, unsi
     file.width = static_cast<std::uint16_t>(cell * columns);
     file.height = static_cast<std::uint16_t>(cell * ((cells + columns - 1) / columns));
     file.payload.resize(static_cast<std::size_t>(file.width) * file.height * 4);
-    for (std::size_t i = 0; i < file.payload.size(); i += 4) {
-        file.payload[i] = r;
-        file.payload[i + 1] = g;
-        file.payload[i + 2] = b;
-        file.payload[i + 3] = 255;
+    for (int y = 0; y < file.height; ++y) {
+        for (int x = 0; x < file.width; ++x) {
+            int const n = y / cell * columns + x / cell;
+            unsigned char* p = &file.payload[(static_cast<std::size_t>(y) * file.width + x) * 4];
+            if (n < regions) {
+                RegionColour(atlas, n, p);
+            } else {
+                p[0] = p[1] = p[2] = p[3] = 255;
+            }
+        }
     }
     auto rect = [&](int n) {
         return SviRect{static_cast<std::uint16_t>(n % columns * cell), static_cast<std::uint16_t>(n / columns * cell),
@@ -50,9 +64,9 @@ bool WriteAtlases(std::string const& textures) {
         SviFile file;
     };
     Entry const atlases[] = {
-        {"ingame", Atlas(72, true, 40, 40, 40)},
-        {"mainmenu", Atlas(40, false, 20, 60, 120)},
-        {"font_en", Atlas(0, true, 255, 255, 255)},
+        {"ingame", Atlas(0, 72, true)},
+        {"mainmenu", Atlas(1, 40, false)},
+        {"font_en", Atlas(2, 0, true)},
     };
     for (Entry const& a : atlases) {
         for (char const* suffix : {".svi", "_x2.svi"}) {

@@ -12,4 +12,7 @@ namespace tools {
 // Writes the files below `folder` (the bundle); false when one cannot be written.
 bool WriteStartUpData(std::string const& folder);
 
+// The colour of region `i` of the in-race (0) or main-menu (1) atlas.
+void RegionColour(int atlas, int i, unsigned char* rgba);
+
 }  // namespace tools

@@ -122,6 +122,17 @@ void OnDestroyApplication(SelvaEngine::Engine* engine) {
     manager->canvas->ReleaseAllResources();
 }
 
+void TerminateGame(SelvaEngine::Engine* engine) {
+    ReleaseCurrentModule(engine->manager);
+    if (GameData::sound) {
+        GameData::sound->setVolume(1, 0.0f);
+        GameData::sound->setVolume(2, 0.0f);
+        GameData::sound->release();
+    }
+    GameData::release();
+    engine->manager->Quit();
+}
+
 namespace {
 bool IsFile(std::string const& path) {
     struct stat st;

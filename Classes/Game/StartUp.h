@@ -26,6 +26,11 @@ short LoadingDiscFrame(int progress);
 // the manager finds nothing to release when it goes.
 void ReleaseCurrentModule(SelvaEngine::ApplicationManager* manager);
 
+// The shell's end of the program: the current module goes while the sound
+// service still exists, the music and effects fall silent, the game state is
+// saved and freed; deleting the engine then runs the destroy callback.
+void TerminateGame(SelvaEngine::Engine* engine);
+
 // The first file that start-up needs and the data folder lacks, "" when none;
 // the folder is the bundle's.
 std::string MissingStartUpFile(std::string const& folder, bool retina);
