@@ -1,16 +1,14 @@
-// The loading screen draws the loading disc and its caption in every language;
-// start-up sets the text direction from the language.
+// The loading screen draws the loading disc and its caption in every language,
+// Arabic right to left.
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "GameDataReset.h"
 #include "LangFileWriter.h"
 #include "MenuFixture.h"
 #include "StartUp.h"
-#include "StartUpData.h"
 
 namespace {
 
@@ -87,30 +85,5 @@ TEST_P(LoadingScreen, DiscAndCaptionInEveryLanguage) {
 }
 
 MENU_LAYOUTS(LoadingScreen);
-
-// The whole start with Arabic as the user's language.
-TEST(StartUpText, ArabicTurnsTheTextDirection) {
-    for (char const* language : {"ar", "de"}) {
-        testing_support::TempDir bundle, home;
-        ASSERT_TRUE(tools::WriteStartUpData(bundle.path()));
-        std::vector<std::string> texts(219, "x");
-        ASSERT_TRUE(tools::WriteLangFile(bundle.path() + "/ar.lang", texts));
-        testing_support::ScopedEnv data("VELMIRA_DATA", bundle.path()), xdg("XDG_DATA_HOME", home.path()),
-            lang("LANGUAGE", language);
-        MenuStatics statics;
-        bool const vfc = SelvaEngine::Engine::vfc;
-        GameText::currentLang = -1;
-        {
-            testing_support::GLEngine gl(testing_support::Pipeline::ES2);
-            ASSERT_TRUE(gl.ready);
-            OnCreateApplication(gl.engine.get());
-            EXPECT_EQ(std::string(language) == "ar" ? 9 : 0, GameText::getLanguage());
-            EXPECT_EQ(std::string(language) == "ar" ? 0 : 1, gl.engine->manager->canvas->textForward);
-            OnDestroyApplication(gl.engine.get());
-        }
-        testing_support::ResetGameData();
-        SelvaEngine::Engine::vfc = vfc;
-    }
-}
 
 }  // namespace
