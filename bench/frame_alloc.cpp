@@ -1,17 +1,11 @@
 // Counts the heap allocations that the engine's own code makes in a steady
-// frame of 3D meshes, 2D images and text. The GL driver's allocations (made in
-// its own libraries and threads) are not ours and are not counted.
-#include <dlfcn.h>
-#include <link.h>
-
-#include <atomic>
-#include <cstdint>
+// frame of 3D meshes, 2D images and text.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
+#include "BenchEngine.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "IApplicationModule.h"
@@ -20,69 +14,6 @@
 #include "String.h"
 #include "SviWriter.h"
 #include "SvmWriter.h"
-#include "ViewLayer.h"
-#include "window/Window.h"
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void __libc_free(void*);
-
-namespace {
-
-std::uintptr_t gProgramStart = 0;
-std::uintptr_t gProgramEnd = 0;
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-// Counts an allocation whose caller is code of this program (the engine is linked in statically).
-inline void Note(void const* caller) {
-    if (!gCounting.load(std::memory_order_relaxed)) return;
-    auto const at = reinterpret_cast<std::uintptr_t>(caller);
-    if (at >= gProgramStart && at < gProgramEnd) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-int FindProgram(dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && info->dlpi_name[0]) return 0;  // the program itself has no name here
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        ElfW(Phdr) const& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
-        gProgramStart = info->dlpi_addr + segment.p_vaddr;
-        gProgramEnd = gProgramStart + segment.p_memsz;
-    }
-    return 1;
-}
-
-}  // namespace
-
-extern "C" void* malloc(size_t n) {
-    Note(__builtin_return_address(0));
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    Note(__builtin_return_address(0));
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    Note(__builtin_return_address(0));
-    return __libc_realloc(p, n);
-}
-void* operator new(size_t n) {
-    Note(__builtin_return_address(0));
-    void* p = __libc_malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, std::nothrow_t const&) noexcept {
-    Note(__builtin_return_address(0));
-    return __libc_malloc(n ? n : 1);
-}
-void* operator new[](size_t n, std::nothrow_t const& tag) noexcept { return operator new(n, tag); }
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -170,21 +101,11 @@ private:
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    dl_iterate_phdr(FindProgram, nullptr);
-
-    std::string const bundle = (std::filesystem::temp_directory_path() / "velmira-frame-alloc").string();
-    std::filesystem::create_directories(bundle + "/data");
-    tools::WriteSvi(bundle + "/data/atlas.svi", Atlas());
-    tools::WriteSvm(bundle + "/data/quad.svm", Quad());
-    setenv("VELMIRA_DATA", bundle.c_str(), 1);
-
-    SelvaEngine::ViewLayer layer;
-    kits::Window* window = kits::Window::Create("frame_alloc", 960, 640, false);
-    if (!window) return 1;
-    layer.window = window;
-    auto* engine = new SelvaEngine::Engine();
-    if (!engine->InitGL(&layer, true)) return 1;
+    BenchEngine bench("frame-alloc");
+    tools::WriteSvi(bench.bundle + "/data/atlas.svi", Atlas());
+    tools::WriteSvm(bench.bundle + "/data/quad.svm", Quad());
+    if (!bench.Open("frame_alloc")) return 1;
+    SelvaEngine::Engine* const engine = bench.engine;
     SelvaEngine::Engine::vfc = true;
     SelvaEngine::PaintCanvas* canvas = engine->manager->canvas;
     canvas->AddResource(new Resource(1, Resource::Texture, new SelvaEngine::ResourceTexture("data/atlas.svi", 0)));
@@ -202,11 +123,7 @@ int main() {
     engine->manager->RegisterApplicationModule(0, new Scene());
     engine->manager->SetCurrentApplicationModule(0);
 
-    // The counter must see an allocation of this program's own code.
-    gCounting = true;
-    delete new int(1);
-    gCounting = false;
-    if (gAllocations.load() != 1) {
+    if (!alloc_counter::Start()) {
         std::printf("the allocation counter does not work here\n");
         return 1;
     }
@@ -214,16 +131,6 @@ int main() {
     long long t = 0;
     for (int frame = 0; frame < 10; ++frame) engine->manager->OnUpdate(t += 16);
     int const measured = 100;
-    gAllocations = 0;
-    gCounting = true;
-    for (int frame = 0; frame < measured; ++frame) engine->manager->OnUpdate(t += 16);
-    gCounting = false;
-    long const total = gAllocations.load();
-
-    delete engine;
-    delete window;
-    std::filesystem::remove_all(bundle);
-    std::printf("frames measured: %d, allocations in them: %ld\n", measured, total);
-    std::printf("allocations per steady frame: %ld\n", (total + measured - 1) / measured);
-    return total == 0 ? 0 : 2;
+    long const total = alloc_counter::CountDuring(measured, [&] { engine->manager->OnUpdate(t += 16); });
+    return alloc_counter::Report(measured, total);
 }

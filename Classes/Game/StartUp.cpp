@@ -40,6 +40,7 @@ void OnCreateApplication(SelvaEngine::Engine* engine) {
     BuildResourceList(engine);
     GameData* const data = new GameData();
     GameData::initialize();
+    SetTextDirection(canvas);
     unsigned int font = 0xFFFFFFFFu;
     canvas->FontCreate(888, font, true);
     manager->SetApplicationData(data);
@@ -58,6 +59,11 @@ void OnCreateApplication(SelvaEngine::Engine* engine) {
     GameData::sound->setVolume(1, GameData::volumeMusic * 0.01f);
     GameData::sound->setVolume(2, GameData::volumeFx * 0.01f);
     manager->SetCurrentApplicationModule(2);
+}
+
+void SetTextDirection(PaintCanvas* canvas) {
+    // Arabic texts stay in logical order; the font drawer turns them.
+    canvas->textForward = GameText::getLanguage() == 9 ? 0 : 1;
 }
 
 short LoadingDiscFrame(int progress) {

@@ -17,6 +17,9 @@ void OnDestroyApplication(SelvaEngine::Engine* engine);
 
 // Layout flags and scale from the canvas width.
 void SetLayoutFromWidth(int width);
+// Arabic texts are drawn last unit first (numbers and Latin words keep their
+// order); all others first unit first.
+void SetTextDirection(SelvaEngine::PaintCanvas* canvas);
 // The loading disc's frame 0..7 for a loading progress (-1 in the first frame).
 short LoadingDiscFrame(int progress);
 // Releases the current module now, while the sound service still exists, so

@@ -120,6 +120,14 @@ TEST_P(Buttons, ImagesShowTheTouchAndDimWhenInactive) {
     Begin();
     button->draw(0.5f);
     EXPECT_NEAR(45, int(Pixel(100, 100) >> 24), 1);
+    // Unknown images and font: no area, a caption of one unit a line, nothing drawn.
+    MenuButton ghost(canvas, String("AB CD", false), 77, 100, 100, kNone, kNone);
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "", "C", "D", "\n"}), Texts(*ghost.captionLines));
+    ghost.update(100, 100, true);
+    EXPECT_FALSE(ghost.wasPressed());
+    Begin();
+    ghost.draw(1.0f);
+    EXPECT_EQ(0x000000FFu, Pixel(100, 100));
     // A button reaching past the left edge keeps its visible part touchable.
     MenuButton edge(canvas, String(), font, 5, 100, Image(kButton), Image(kButtonPressed));
     edge.update(10, 100, true);

@@ -18,6 +18,7 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "Menu/MenuElements.h"
+#include "MenuStatics.h"
 #include "Resource.h"
 #include "String.h"
 #include "SviWriter.h"
@@ -49,6 +50,8 @@ enum : unsigned short {
     kTilePressed = 205,
     kIcon = 206,
     kFont = 601,
+    kFontSimplified = 603,
+    kFontTraditional = 605,
 };
 
 // Colours of the atlas, 0xRRGGBBAA.
@@ -66,8 +69,9 @@ enum : unsigned int {
 };
 
 // Glyph widths of the fixture font: Latin letters and digits 10, space 6, full
-// stop and comma 4, Arabic letters 10, CJK units 20; no glyphs for 10 and 13.
-// '9' is red and '1' green, Arabic letters blue, all others white.
+// stop and comma 4, Arabic letters 10, CJK units 20, other letters 10; no
+// glyphs for 10 and 13. '9' is red and '1' green, Arabic letters magenta, all
+// others white.
 inline int GlyphWidth(unsigned short c) {
     if (c == ' ') return 6;
     if (c == '.' || c == ',') return 4;
@@ -79,9 +83,12 @@ inline int GlyphWidth(unsigned short c) {
 inline std::vector<unsigned short> FontCodes() {
     std::vector<unsigned short> codes;
     for (unsigned short c = 32; c < 127; ++c) codes.push_back(c);
+    for (unsigned short c = 0x00C0; c <= 0x017F; ++c) codes.push_back(c);
+    for (unsigned short c = 0x0410; c <= 0x044F; ++c) codes.push_back(c);
     for (unsigned short c = 0x0621; c <= 0x064A; ++c) codes.push_back(c);
     for (unsigned short c = 0xFE80; c <= 0xFEFC; ++c) codes.push_back(c);
-    for (unsigned short c : {0x4E2D, 0x6587, 0x5B57, 0x8F66, 0x901F, 0x5EA6, 0x3002, 0xFF0C, 0x300C, 0x300D, 0xFF01})
+    for (unsigned short c : {0x4E2D, 0x6587, 0x5B57, 0x8F66, 0x901F, 0x5EA6, 0x8F7D, 0x8F09, 0x5165, 0x3002, 0xFF0C,
+                             0x300C, 0x300D, 0xFF01})
         codes.push_back(c);
     return codes;
 }
@@ -131,7 +138,8 @@ protected:
             canvas->AddResource(new Resource(regionIds[i], Resource::Image2DRegion,
                                              new SelvaEngine::ResourceAtlasRef{kAtlas, static_cast<unsigned short>(i)}));
         }
-        canvas->AddResource(new Resource(kFont, Resource::Font, new SelvaEngine::ResourceAtlasRef{kAtlas, 0}));
+        for (unsigned short id : {kFont, kFontSimplified, kFontTraditional})
+            canvas->AddResource(new Resource(id, Resource::Font, new SelvaEngine::ResourceAtlasRef{kAtlas, 0}));
         canvas->FontCreate(kFont, font, true);
         GameData::sf = sf;
         GameData::isRetinaDisplay = sf == 2;
@@ -146,7 +154,7 @@ protected:
         MenuElements::initialize(canvas);
     }
     void TearDown() override {
-        GameData::sound = saved.sound;
+        GameData::sound = nullptr;
         sound.reset();
         gl.reset();
     }
@@ -182,25 +190,7 @@ protected:
         return ids;
     }
 
-    struct Saved {
-        int sf = GameData::sf;
-        bool retina = GameData::isRetinaDisplay;
-        FModSound* sound = GameData::sound;
-        PaintCanvas* canvas = MenuElements::Canvas;
-        unsigned int glow = MenuElements::imgGlowBG, corner = MenuElements::imgBoxCorner,
-                     gradient = MenuElements::imgBackgroundGradient;
-        short language = GameText::currentLang;
-        ~Saved() {
-            GameData::sf = sf;
-            GameData::isRetinaDisplay = retina;
-            GameData::sound = sound;
-            MenuElements::Canvas = canvas;
-            MenuElements::imgGlowBG = glow;
-            MenuElements::imgBoxCorner = corner;
-            MenuElements::imgBackgroundGradient = gradient;
-            GameText::currentLang = language;
-        }
-    } saved;
+    MenuStatics statics;
     testing_support::TempDir bundle;
     testing_support::TempDir home;
     testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", bundle.path()};
@@ -215,14 +205,15 @@ protected:
 private:
     tools::SviFile MakeAtlas() {
         Atlas a;
-        // Font blocks: white, red ('9'), green ('1'), blue (Arabic letters).
+        // Font blocks: white, red ('9'), green ('1'), magenta (Arabic letters).
         a.Fill(0, 0, 20, 16, kWhite);
         a.Fill(32, 0, 20, 16, kRed);
         a.Fill(64, 0, 20, 16, kGreen);
-        a.Fill(96, 0, 20, 16, kBlue);
+        a.Fill(96, 0, 20, 16, kMagenta);
         tools::SviFont f;
         for (unsigned short c : FontCodes()) {
-            std::uint16_t const x = c == '9' ? 32 : c == '1' ? 64 : (c >= 0x0621 && c < 0x2E80) || (c >= 0xFE70 && c <= 0xFEFC) ? 96 : 0;
+            bool const arabic = (c >= 0x0621 && c <= 0x064A) || (c >= 0xFE70 && c <= 0xFEFC);
+            std::uint16_t const x = c == '9' ? 32 : c == '1' ? 64 : arabic ? 96 : 0;
             f.codes.push_back(c);
             f.glyphs.push_back({x, 0, std::uint16_t(GlyphWidth(c)), 16});
         }

@@ -177,15 +177,15 @@ TEST_P(LineDrawing, ArabicLinesRunRightToLeftWithNumbersLeftToRight) {
     GameText::currentLang = 9;
     unsigned char const forward = canvas->textForward;
     canvas->textForward = 0;
-    // Logical: beh, space, "91", space, alef; read right to left.
+    // Logical: beh, space, "91", space, alef; read right to left. Arabic letters are magenta.
     struct Case {
         std::u16string text;
         std::vector<unsigned int> colours;  // at the glyph centres from the left
         std::vector<int> at;
     };
     Case const cases[] = {
-        {u"\uFE91 91 \uFE8D", {kBlue, kRed, kGreen, kBlue}, {5, 21, 31, 47}},
-        {u"\uFE91 9 1 \uFE8D", {kBlue, kRed, kGreen, kBlue}, {5, 21, 37, 53}},
+        {u"\uFE91 91 \uFE8D", {kMagenta, kRed, kGreen, kMagenta}, {5, 21, 31, 47}},
+        {u"\uFE91 9 1 \uFE8D", {kMagenta, kRed, kGreen, kMagenta}, {5, 21, 37, 53}},
         {u"911", {kRed, kGreen, kGreen}, {5, 15, 25}},  // no Arabic letter: forward as a whole
     };
     for (Case const& c : cases) {
@@ -202,11 +202,11 @@ TEST_P(LineDrawing, ArabicLinesRunRightToLeftWithNumbersLeftToRight) {
     MenuElements::drawLines(canvas, font, &lines, 100, 100, 0, 1, 255, 255, false, 0, 255);
     EXPECT_EQ(kRed, Pixel(105, 104));   // top line: "91" then beh at the right
     EXPECT_EQ(kGreen, Pixel(115, 104));
-    EXPECT_EQ(kBlue, Pixel(131, 104));
+    EXPECT_EQ(kMagenta, Pixel(131, 104));
     int const second = 104 + MenuElements::lineHeight();
     EXPECT_EQ(kGreen, Pixel(105, second));  // "19" at the left of alef
     EXPECT_EQ(kRed, Pixel(115, second));
-    EXPECT_EQ(kBlue, Pixel(131, second));
+    EXPECT_EQ(kMagenta, Pixel(131, second));
     MenuElements::freeLines(&lines);
     canvas->textForward = forward;
 }

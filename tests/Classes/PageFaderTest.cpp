@@ -18,6 +18,7 @@
 #include "IApplicationModule.h"
 #include "Menu/MenuElements.h"
 #include "Menu/PageFader.h"
+#include "MenuStatics.h"
 #include "RecordingModule.h"
 #include "audio/FakeEventSystem.h"
 
@@ -100,11 +101,7 @@ protected:
         manager->OnUpdate(t += 16);  // loads the screen: the first page starts fading in
         kit.calls.clear();
     }
-    void TearDown() override {
-        engine.reset();
-        GameData::sound = savedSound;
-        MenuElements::Canvas = savedCanvas;
-    }
+    void TearDown() override { engine.reset(); }
 
     // One frame of the screen that lasted `ms` milliseconds.
     void Frame(long long ms) {
@@ -121,8 +118,7 @@ protected:
     }
     PageFader& fader() { return screen->fader; }
 
-    FModSound* savedSound = GameData::sound;
-    SelvaEngine::PaintCanvas* savedCanvas = MenuElements::Canvas;
+    menu_test::MenuStatics statics;
     audio::FakeKit kit;
     FModSound sound{kit};
     std::unique_ptr<SelvaEngine::Engine> engine;

@@ -15,6 +15,8 @@
 #include "GLEngine.h"
 #include "GameData.h"
 #include "GameDataReset.h"
+#include "GameText.h"
+#include "LangFileWriter.h"
 #include "Menu/ModMenu.h"
 #include "PaintCanvas.h"
 #include "Race/MRace.h"
@@ -241,6 +243,16 @@ TEST_F(StartUpTest, TheLoadingScreenMovesTheMarkRoundTheDisc) {
     EXPECT_NEAR(toLast[1], 142 - 51, 1.0);
     EXPECT_NEAR(beyond.x, last.x, 0.01);
     EXPECT_NEAR(beyond.y, last.y, 0.01);
+}
+
+// Arabic texts stay in logical order; with Arabic as the user's language the
+// font drawer turns them.
+TEST_F(StartUpTest, ArabicTurnsTheTextDirection) {
+    ASSERT_TRUE(tools::WriteLangFile(roots.BundlePath("ar.lang"), std::vector<std::string>(219, "x")));
+    testing_support::ScopedEnv language("LANGUAGE", "ar");
+    Start();
+    EXPECT_EQ(GameText::getLanguage(), 9);
+    EXPECT_EQ(Manager().canvas->textForward, 0);
 }
 
 struct ShutDown {
