@@ -43,8 +43,14 @@ bool FilePicker::open(const std::string& folder, const std::vector<std::string>&
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    // A group of its own, so closing it reaches whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, program_.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (failed != 0) {
@@ -98,7 +104,7 @@ void FilePicker::collect(int fd) {
 void FilePicker::close() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (pid_ > 0 && !exited_) kill(pid_, SIGTERM);
+        if (pid_ > 0 && !exited_) kill(-pid_, SIGTERM);
     }
     if (waiter_.joinable()) waiter_.join();
     std::lock_guard<std::mutex> lock(mutex_);

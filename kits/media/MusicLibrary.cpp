@@ -1,7 +1,9 @@
 #include "media/MusicLibrary.h"
 
 #include <taglib/fileref.h>
+#include <taglib/infotag.h>
 #include <taglib/tag.h>
+#include <taglib/wavfile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,7 +49,8 @@ std::string UserDirsMusicFolder(const std::string& home) {
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
         // A music folder set to the home folder means the user has none.
-        if (value.empty() || value.front() != '/' || fs::path(value) == fs::path(home)) return "";
+        while (value.size() > 1 && value.back() == '/') value.pop_back();
+        if (value.empty() || value.front() != '/' || value == home) return "";
         return value;
     }
     return "";
@@ -85,6 +88,11 @@ void ReadSongTags(const std::string& path, std::string* title, std::string* arti
     if (file.isNull() || !file.tag()) return;
     *title = file.tag()->title().to8Bit(true);
     *artist = file.tag()->artist().to8Bit(true);
+    // A WAV file's own INFO list, where no ID3 tag names the song.
+    auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file.file());
+    if (!wav || !wav->hasInfoTag()) return;
+    if (title->empty()) *title = wav->InfoTag()->title().to8Bit(true);
+    if (artist->empty()) *artist = wav->InfoTag()->artist().to8Bit(true);
 }
 
 namespace {
