@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include <sys/stat.h>
-
+#include "AudioMeasure.h"
+#include "FakeZenity.h"
 #include "TempDir.h"
 #include "WaveWriter.h"
 #include "media/FolderMediaKit.h"
@@ -27,18 +27,8 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Sign changes per second of the left channel, halved: the tone's frequency.
-double Frequency(const std::vector<float>& stereo) {
-    int n = 0;
-    for (std::size_t i = 2; i < stereo.size(); i += 2) n += (stereo[i - 2] < 0.0f) != (stereo[i] < 0.0f);
-    return n / 2.0 / (double(stereo.size() / 2) / kRate);
-}
-
-double Rms(const std::vector<float>& stereo) {
-    double sum = 0.0;
-    for (const float v : stereo) sum += double(v) * v;
-    return stereo.empty() ? 0.0 : std::sqrt(sum / double(stereo.size()));
-}
+double Frequency(const std::vector<float>& stereo) { return testing_support::Frequency(stereo, kRate); }
+using testing_support::Rms;
 
 TEST(SongId, IsFnv1aOfTheRelativePath) {
     EXPECT_EQ(media::SongIdForPath(""), 0xcbf29ce484222325ull);
@@ -261,24 +251,12 @@ class PickerTest : public MusicFolderTest {
 protected:
     void SetUp() override {
         MusicFolderTest::SetUp();
-        fs::create_directories(bin.file("bin"));
-        const std::string script = bin.file("bin/zenity");
-        WriteText(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + bin.file("args") + "'\ncat '" + bin.file("answer") +
-                              "'\nsleep \"$(cat '" + bin.file("delay") + "')\"\nexit \"$(cat '" + bin.file("code") +
-                              "')\"\n");
-        chmod(script.c_str(), 0755);
-        Answer("", 0, 0);
-        path.reset(new ScopedEnv("PATH", bin.file("bin") + ":" + std::getenv("PATH")));
         media::FolderMediaKitOptions o;
         o.musicFolder = music.path();
         o.output.output = audio::OpenALOptions::Output::Loopback;
         kit.reset(new media::FolderMediaKit(o));
     }
-    void Answer(const std::string& out, int code, int delay) {
-        WriteText(bin.file("answer"), out);
-        WriteText(bin.file("code"), std::to_string(code));
-        WriteText(bin.file("delay"), std::to_string(delay));
-    }
+    void Answer(const std::string& out, int code, int delay) { zenity.Answer(out, code, delay); }
     // Waits up to five seconds for the picker's answer.
     bool Await(media::Notification* n) {
         for (int i = 0; i < 500; ++i) {
@@ -287,16 +265,8 @@ protected:
         }
         return false;
     }
-    std::vector<std::string> Arguments() {
-        std::ifstream in(bin.file("args"), std::ios::binary);
-        std::vector<std::string> args;
-        std::string a;
-        while (std::getline(in, a, '\0')) args.push_back(a);
-        return args;
-    }
 
-    TempDir bin;
-    std::unique_ptr<ScopedEnv> path;
+    testing_support::FakeZenity zenity;
     std::unique_ptr<media::FolderMediaKit> kit;
 };
 
@@ -310,7 +280,7 @@ TEST_F(PickerTest, ChosenSongsComeInTheChosenOrder) {
     EXPECT_EQ(n.songs[0].id, Id("two.flac"));
     EXPECT_EQ(n.songs[1].id, Id("Band/First/one.wav"));
     const std::string folder = fs::weakly_canonical(music.path()).string();
-    EXPECT_EQ(Arguments(),
+    EXPECT_EQ(zenity.Arguments(),
               (std::vector<std::string>{"--file-selection", "--multiple", "--separator=\n", "--title=Choose music",
                                         "--filename=" + folder + "/",
                                         "--file-filter=Music | *.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff",
@@ -332,7 +302,7 @@ TEST_F(PickerTest, CancelAndFailureAnswerCancelled) {
         EXPECT_TRUE(n.songs.empty());
     }
     // Without the program there is no picker: the answer is a cancel at once.
-    ScopedEnv empty("PATH", bin.file("nowhere"));
+    ScopedEnv empty("PATH", zenity.Folder() + "/nowhere");
     kit->openPicker(media::PickerOptions());
     media::Notification n;
     ASSERT_TRUE(kit->nextNotification(&n));
