@@ -246,6 +246,29 @@ TEST_F(LoopbackPlayerTest, ShuffledRoundsRepeatEverySongOnce) {
     EXPECT_EQ(kit->playbackState(), media::PlaybackState::Playing);
 }
 
+// On a sound device (OpenAL's silent one in tests) the worker thread streams
+// and moves on from song to song by itself.
+TEST_F(MusicFolderTest, OnADeviceTheWorkerPlaysThroughTheQueue) {
+    media::FolderMediaKitOptions o;
+    o.musicFolder = music.path();
+    media::FolderMediaKit kit(o);
+    kit.beginGeneratingPlaybackNotifications();
+    kit.setQueue({Id("two.flac"), Id("plain tone.wav")});
+    kit.play();
+    if (kit.playbackState() != media::PlaybackState::Playing) GTEST_SKIP() << "no OpenAL device";
+    std::vector<std::string> titles;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (kit.playbackState() == media::PlaybackState::Playing && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        media::Notification n;
+        media::Song s;
+        while (kit.nextNotification(&n))
+            if (n.kind == media::Notification::Kind::NowPlayingChanged && kit.nowPlayingItem(&s)) titles.push_back(s.title);
+    }
+    EXPECT_EQ(kit.playbackState(), media::PlaybackState::Stopped);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Zweites", "plain tone"}));
+}
+
 // The picker is whatever program named "zenity" comes first on the path.
 class PickerTest : public MusicFolderTest {
 protected:
