@@ -1,6 +1,7 @@
 #include "media/FilePicker.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -102,9 +103,14 @@ void FilePicker::collect(int fd) {
 }
 
 void FilePicker::close() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (pid_ > 0 && !exited_) kill(-pid_, SIGTERM);
+    // Asked to end first; a dialog that is still there after two seconds is ended.
+    for (int tries = 0; tries <= 200; ++tries) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (pid_ <= 0 || exited_) break;
+            if (tries == 0 || tries == 200) kill(-pid_, tries == 0 ? SIGTERM : SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (waiter_.joinable()) waiter_.join();
     std::lock_guard<std::mutex> lock(mutex_);
