@@ -311,6 +311,23 @@ TEST_F(PickerTest, ChosenSongsComeInTheChosenOrder) {
     EXPECT_FALSE(kit->nextNotification(&n));
 }
 
+TEST_F(PickerTest, TheFolderReachesThePickerAsOneArgument) {
+    const std::string odd = music.file("it's $(touch pwned); & \"co\"");
+    fs::create_directories(odd);
+    media::FolderMediaKitOptions o;
+    o.musicFolder = odd;
+    o.output.output = audio::OpenALOptions::Output::Loopback;
+    media::FolderMediaKit oddKit(o);
+    Answer("", 1, 0);
+    oddKit.openPicker(media::PickerOptions());
+    media::Notification n;
+    for (int i = 0; i < 500 && !oddKit.nextNotification(&n); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> args = zenity.Arguments();
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[4], "--filename=" + fs::weakly_canonical(odd).string() + "/");
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
 TEST_F(PickerTest, CancelAndFailureAnswerCancelled) {
     struct Case {
         const char* out;
