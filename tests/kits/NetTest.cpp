@@ -44,9 +44,9 @@ protected:
         r.maxReplyBytes = 2000;
         return r;
     }
-    LoopbackServer server_;
     std::string base_;
     std::string lastType_, lastCache_;
+    LoopbackServer server_;  // last: its handlers end before the fields they write go
 };
 
 TEST_F(HttpClient, RepliesStatusesAndFailures) {
