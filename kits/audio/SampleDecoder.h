@@ -1,6 +1,6 @@
 #pragma once
 // Decodes sample files (anything libsndfile reads) into 16-bit PCM: whole,
-// or piece by piece for streams too long to hold.
+// or block by block for streams too long to hold.
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ struct DecodedSample {
 // not one or two channels or holds no frames.
 Result DecodeSample(const std::string& path, DecodedSample* sample);
 
-// A sample file read in pieces.
+// A sample file read in blocks.
 class SampleStream {
 public:
     SampleStream() = default;

@@ -15,7 +15,7 @@
 namespace media {
 
 namespace {
-// Four pieces of 4096 frames: about a third of a second queued at 44.1 kHz,
+// Four blocks of 4096 frames: about a third of a second queued at 44.1 kHz,
 // far more than the worker's 10 ms between refills.
 constexpr int kBuffers = 4;
 constexpr int kBufferFrames = 4096;

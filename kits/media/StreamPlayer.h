@@ -1,6 +1,6 @@
 #pragma once
 // The music player: plays a queue of song files through its own OpenAL
-// output, decoding each song in pieces into a few queued buffers. On a sound
+// output, decoding each song block by block into a few queued buffers. On a sound
 // device a worker thread keeps the buffers filled and moves on to the next
 // song; on the loopback device that happens between the steps of
 // renderSamples, so a test hears exactly the same thing every run.
