@@ -1,11 +1,30 @@
 #include "MVStat.h"
 
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+
+#include "FileInterfaceIPhone.h"
+#include "PreferredLanguages.h"
+#include "crypto/Md5.h"
+#include "files/AtomicFile.h"
+#include "net/Http.h"
+#include "net/UrlEncode.h"
+
+#ifndef VELMIRA_APP_VERSION
+#define VELMIRA_APP_VERSION "1.0"
+#endif
 
 namespace {
 
@@ -15,11 +34,20 @@ int64_t WallClockMs() {
     return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
 }
 
+struct Device {
+    std::string id, type, firmware, appId, appVersion, lang;
+};
+
 struct State {
     SessionStruct current;
     bool running = false;
-    std::string appId;
+    bool connected = false;
+    Device device;
     StatClock clock = WallClockMs;
+    std::optional<StatSettings> override;
+    std::unique_ptr<kits::AsyncRequest> upload;
+    std::string sent;  // the store bytes the running upload carries
+    bool toldUploadsOff = false;
 };
 
 State& state() {
@@ -27,20 +55,143 @@ State& state() {
     return s;
 }
 
-template <typename T>
-void Put(std::string& out, T value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));  // the store is native little-endian
-    out.append(reinterpret_cast<char const*>(bytes), sizeof(T));
+StatSettings Settings() {
+    State const& st = state();
+    return st.override ? *st.override : StatSettings::FromEnvironment();
 }
 
-template <typename T>
-bool Take(unsigned char const*& p, std::size_t& left, T& value) {
-    if (left < sizeof(T)) return false;
-    std::memcpy(&value, p, sizeof(T));
-    p += sizeof(T);
-    left -= sizeof(T);
-    return true;
+std::string CounterPath(StatSettings const& s) { return s.folder + "/sessioncount"; }
+std::string StorePath(StatSettings const& s) { return s.folder + "/stat.out"; }
+
+// Made once per device and kept with the store.
+std::string DeviceId(StatSettings const& s) {
+    std::string const path = s.folder + "/deviceid";
+    std::string id;
+    if (kits::ReadWholeFile(path, &id) && id.size() == 32) return id;
+    unsigned char random[16];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return std::string(32, '0');
+    id = kits::LowerHex(random, sizeof random);
+    kits::WriteFileAtomically(path, id);
+    return id;
+}
+
+Device ReadDevice(StatSettings const& s, char const* appCode) {
+    Device d;
+    d.id = DeviceId(s);
+    d.type = DeviceModel();
+    utsname u{};
+    if (uname(&u) == 0) d.firmware = std::string(u.release).substr(0, 10);
+    d.appId = appCode ? appCode : "";
+    d.appVersion = VELMIRA_APP_VERSION;
+    std::vector<std::string> const languages = SelvaEngine::PlatformPreferredLanguages();
+    d.lang = languages.empty() ? "??" : languages.front();
+    return d;
+}
+
+std::string Number(double x) {
+    char buffer[64];
+    auto const r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+    return std::string(buffer, r.ptr);
+}
+
+// The form body; every value is percent-encoded, so names and device fields
+// cannot add or end a field.
+std::string FormBody(Device const& d, std::vector<SessionStruct> const& sessions) {
+    using kits::PercentEncode;
+    std::string body = "device[id]=" + PercentEncode(d.id) + "&device[type]=" + PercentEncode(d.type) +
+                       "&device[firmware]=" + PercentEncode(d.firmware) + "&app[id]=" + PercentEncode(d.appId) +
+                       "&app[version]=" + PercentEncode(d.appVersion) + "&app[language]=" + PercentEncode(d.lang);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SessionStruct const& s = sessions[i];
+        std::string const p = "&s[" + std::to_string(i) + "]";
+        body += p + "session[id]=" + std::to_string(s.sID);
+        body += p + "session[conn]=gprs";
+        body += p + "session[start]=" + std::to_string(s.sStart);
+        body += p + "session[end]=" + std::to_string(s.sEnd);
+        if (s.geoDataAvailable) {
+            body += p + "session[latitude]=" + Number(s.lLat);
+            body += p + "session[longitude]=" + Number(s.lLon);
+        }
+        for (std::size_t a = 0; a < s.actArray.size(); ++a) {
+            ActionStruct const& act = s.actArray[a];
+            body += p + "event[" + std::to_string(a) + "][" + std::to_string(act.count()) +
+                    "]=" + PercentEncode(act.name());
+        }
+    }
+    return body;
+}
+
+std::string Signed(std::string body, std::string const& salt) {
+    std::string const hash = kits::Md5Hex(body + salt);
+    return body + "&hash=" + hash;
+}
+
+kits::HttpRequest Post(StatSettings const& s, std::string body) {
+    kits::HttpRequest r;
+    r.method = "POST";
+    std::string base = s.serverUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    r.url = base + "/transmissions";
+    r.body = std::move(body);
+    r.connectTimeoutMs = s.connectTimeoutMs;
+    r.totalTimeoutMs = s.totalTimeoutMs;
+    return r;
+}
+
+bool UploadsOn(StatSettings const& s) {
+    if (!s.serverUrl.empty() && !s.salt.empty()) return true;
+    if (!state().toldUploadsOff) {
+        std::printf("Usage statistics: no server or salt set, uploads are off\n");
+        state().toldUploadsOff = true;
+    }
+    return false;
+}
+
+// The id the running session takes; the counter then holds the next one.
+void TakeSessionId(StatSettings const& s) {
+    kits::MakeFolders(s.folder);
+    std::string bytes;
+    kits::ReadWholeFile(CounterPath(s), &bytes);
+    int32_t value = 0;
+    if (bytes.size() >= 4) std::memcpy(&value, bytes.data(), 4);
+    if (value < 0 || value == INT32_MAX) {
+        std::fprintf(stderr, "Usage statistics: the session counter was out of range, starting again at 1\n");
+        value = 1;
+    }
+    state().current.sID = value;
+    int32_t const next = value + 1;
+    if (bytes.size() < 4) bytes.resize(4);
+    std::memcpy(&bytes[0], &next, 4);
+    kits::WriteFileAtomically(CounterPath(s), bytes);
+}
+
+// The readable sessions of the store; a tail that does not read as records
+// is moved to "stat.bad" so that later records stay readable.
+std::optional<std::string> ReadStore(StatSettings const& s, std::vector<SessionStruct>* sessions) {
+    std::string bytes;
+    if (!kits::ReadWholeFile(StorePath(s), &bytes)) return std::nullopt;
+    std::size_t used = 0;
+    *sessions = ReadSessionRecords(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &used);
+    if (used < bytes.size()) {
+        std::fprintf(stderr, "Usage statistics: %zu bytes at the end of the store do not read as sessions; set aside\n",
+                     bytes.size() - used);
+        kits::WriteFileAtomically(s.folder + "/stat.bad", std::string_view(bytes).substr(used));
+        bytes.resize(used);
+        kits::WriteFileAtomically(StorePath(s), bytes);
+    }
+    return bytes;
+}
+
+// After a 2xx: the sent sessions leave the store; any appended since stay.
+void RemoveSent(StatSettings const& s, std::string const& sent) {
+    std::string bytes;
+    if (!kits::ReadWholeFile(StorePath(s), &bytes)) return;
+    if (bytes.compare(0, sent.size(), sent) != 0) return;  // changed under us: keep everything
+    if (bytes.size() == sent.size()) {
+        unlink(StorePath(s).c_str());
+    } else {
+        kits::WriteFileAtomically(StorePath(s), std::string_view(bytes).substr(sent.size()));
+    }
 }
 
 // "iPhone3,1", "iPod4,1", "iPad2,1" or the simulator's "i386".
@@ -61,59 +212,14 @@ bool IsPhoneModel(char const* s) {
 
 }  // namespace
 
-void SessionStruct::addAction(std::string const& name) {
-    for (ActionStruct& a : actArray) {
-        if (a.name() == name) {
-            a.setCount(a.count() + 1);
-            return;
-        }
-    }
-    actArray.emplace_back(name);
-}
-
-std::string SessionStruct::record() const {
-    std::string out;
-    Put<int32_t>(out, sID);
-    Put<int64_t>(out, sStart);
-    Put<int64_t>(out, sEnd);
-    Put<uint8_t>(out, geoDataAvailable ? 1 : 0);
-    Put<double>(out, lLat);
-    Put<double>(out, lLon);
-    Put<int32_t>(out, static_cast<int32_t>(actArray.size()));
-    for (ActionStruct const& a : actArray) {
-        Put<int32_t>(out, static_cast<int32_t>(a.name().size()));
-        out += a.name();
-        Put<int32_t>(out, a.count());
-    }
-    return out;
-}
-
-std::size_t SessionStruct::setWithData(unsigned char const* data, std::size_t size) {
-    unsigned char const* p = data;
-    std::size_t left = size;
-    SessionStruct s;
-    uint8_t geo = 0;
-    int32_t id = 0, n = 0;
-    if (!Take(p, left, id) || !Take(p, left, s.sStart) || !Take(p, left, s.sEnd) || !Take(p, left, geo) ||
-        !Take(p, left, s.lLat) || !Take(p, left, s.lLon) || !Take(p, left, n) || n < 0)
-        return 0;
-    s.sID = id;
-    s.geoDataAvailable = geo != 0;
-    // Each action takes at least 8 bytes: no count can promise more than remains.
-    if (static_cast<std::size_t>(n) > left / 8) return 0;
-    s.actArray.reserve(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t len = 0, count = 0;
-        if (!Take(p, left, len) || len < 0 || static_cast<std::size_t>(len) > left) return 0;
-        std::string name(reinterpret_cast<char const*>(p), static_cast<std::size_t>(len));
-        p += len;
-        left -= static_cast<std::size_t>(len);
-        if (!Take(p, left, count)) return 0;
-        s.actArray.emplace_back(std::move(name));
-        s.actArray.back().setCount(count);
-    }
-    *this = std::move(s);
-    return size - left;
+StatSettings StatSettings::FromEnvironment() {
+    StatSettings s;
+    s.folder = FileInterfaceIPhone::WritableRoot() + "/Stat";
+    char const* url = std::getenv("VELMIRA_STATS_URL");
+    char const* salt = std::getenv("VELMIRA_STATS_SALT");
+    s.serverUrl = url ? url : "";
+    s.salt = salt ? salt : "";
+    return s;
 }
 
 std::string MVStat::CutName(std::string const& name) {
@@ -128,10 +234,19 @@ std::string MVStat::CutName(std::string const& name) {
 
 void MVStat::initAndStartWithAppCode(char const* appCode) {
     State& st = state();
+    StatSettings const s = Settings();
+    kits::MakeFolders(s.folder);
     st.current = SessionStruct();
-    st.appId = appCode ? appCode : "";
+    st.device = ReadDevice(s, appCode);
     st.current.sStart = st.clock();
+    st.connected = true;
     st.running = true;
+    loadSessions();
+    if (st.connected && st.current.sID == 0) {
+        // The first session ever is stored and sent at once, still open.
+        saveSession();
+        loadSessions();
+    }
 }
 
 void MVStat::addAction(char const* name) {
@@ -145,11 +260,76 @@ void MVStat::end() {
     if (!st.running) return;
     st.current.sEnd = st.clock();
     st.running = false;
+    saveSession();
+}
+
+void MVStat::saveSession() {
+    StatSettings const s = Settings();
+    if (!kits::MakeFolders(s.folder)) return;
+    std::string bytes;
+    if (!kits::ReadWholeFile(StorePath(s), &bytes) && access(StorePath(s).c_str(), F_OK) == 0) {
+        std::fprintf(stderr, "Usage statistics: the store cannot be read; the session is not stored\n");
+        return;
+    }
+    bytes += state().current.record();
+    if (kits::WriteFileAtomically(StorePath(s), bytes) != kits::WriteOutcome::Written)
+        std::fprintf(stderr, "Usage statistics: the session could not be stored\n");
+}
+
+void MVStat::loadSessions() {
+    State& st = state();
+    StatSettings const s = Settings();
+    TakeSessionId(s);
+    std::vector<SessionStruct> sessions;
+    std::optional<std::string> const stored = ReadStore(s, &sessions);
+    if (!stored || !UploadsOn(s)) return;
+    st.upload.reset();  // one upload at a time: the newer carries everything
+    st.sent = *stored;
+    st.upload = std::make_unique<kits::AsyncRequest>(Post(s, Signed(FormBody(st.device, sessions), s.salt)));
+}
+
+void MVStat::postData() {
+    State& st = state();
+    StatSettings const s = Settings();
+    bool taken = false;
+    if (UploadsOn(s)) {
+        std::vector<SessionStruct> const one{st.current};
+        taken = kits::Perform(Post(s, Signed(FormBody(st.device, one), s.salt))).Succeeded();
+    }
+    if (!taken) saveSession();
+}
+
+void MVStat::Poll() {
+    State& st = state();
+    kits::HttpResponse response;
+    if (!st.upload || !st.upload->Poll(&response)) return;
+    st.upload.reset();
+    if (response.Succeeded()) {
+        RemoveSent(Settings(), st.sent);
+        st.connected = true;
+    } else {
+        std::string const why = response.Replied() ? "status " + std::to_string(response.status) : "no reply";
+        std::printf("Usage statistics: upload not taken (%s); the sessions stay stored\n", why.c_str());
+        st.connected = false;
+    }
+    st.sent.clear();
+}
+
+bool MVStat::UploadRunning() { return state().upload != nullptr; }
+
+void MVStat::DropUpload() {
+    state().upload.reset();
+    state().sent.clear();
 }
 
 bool MVStat::IsRunning() { return state().running; }
-
+bool MVStat::Connected() { return state().connected; }
 SessionStruct const& MVStat::CurrentSession() { return state().current; }
+
+char const* MVStat::AppCodeFromEnvironment() {
+    char const* code = std::getenv("VELMIRA_STATS_APP");
+    return code ? code : "";
+}
 
 StatClock MVStat::SetClock(StatClock clock) {
     StatClock const old = state().clock;
@@ -157,10 +337,19 @@ StatClock MVStat::SetClock(StatClock clock) {
     return old;
 }
 
+void MVStat::SetSettings(StatSettings const* settings) {
+    if (settings) state().override = *settings;
+    else state().override.reset();
+}
+
 void MVStat::Reset() {
-    StatClock const clock = state().clock;
-    state() = State();
-    state().clock = clock;
+    State& st = state();
+    StatClock const clock = st.clock;
+    std::optional<StatSettings> const settings = st.override;
+    st.upload.reset();
+    st = State();
+    st.clock = clock;
+    st.override = settings;
 }
 
 void MVStat_addAction(char const* name) { MVStat::addAction(name); }

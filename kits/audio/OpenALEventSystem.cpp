@@ -85,14 +85,12 @@ struct OpenALEventSystem::Impl {
         int instance = -1;
     };
 
-    explicit Impl(const OpenALOptions& o) : options(o) {
+    explicit Impl(const OpenALOptions& o) : output(o) {
         categories.push_back(Category{"master", 0, -1, 1.0f});
     }
 
-    OpenALOptions options;
+    OpenALOutput output;
     std::mutex mutex;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
     bool initialized = false;
     bool released = false;
     bool efx = false;
@@ -121,9 +119,7 @@ struct OpenALEventSystem::Impl {
 
     // Every AL call below runs with our context current on the calling thread, so two
     // systems (or the worker and the main thread) never send calls to each other.
-    void makeCurrent() {
-        if (context && alcGetThreadContext() != context) alcSetThreadContext(context);
-    }
+    void makeCurrent() { output.makeCurrent(); }
 
     // --- handle checks ---
     Instance* instanceOf(std::uint64_t h) {
@@ -379,7 +375,7 @@ struct OpenALEventSystem::Impl {
     }
 
     void applyListener() {
-        if (!context) return;
+        if (!output.isOpen()) return;
         alListener3f(AL_POSITION, listenerPosition.x, listenerPosition.y, listenerPosition.z);
         alListener3f(AL_VELOCITY, listenerVelocity.x, listenerVelocity.y, listenerVelocity.z);
         const ALfloat orientation[6] = {listenerForward.x, listenerForward.y, listenerForward.z,
@@ -409,7 +405,7 @@ struct OpenALEventSystem::Impl {
             worker.join();
             mutex.lock();
         }
-        if (!context) return;
+        if (!output.isOpen()) return;
         unloadProject();
         for (Voice& v : voices) {
             alDeleteSources(1, &v.source);
@@ -419,12 +415,7 @@ struct OpenALEventSystem::Impl {
         if (effectSlot) alDeleteAuxiliaryEffectSlots(1, &effectSlot);
         if (effect) alDeleteEffects(1, &effect);
         effectSlot = effect = 0;
-        alcSetThreadContext(nullptr);
-        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-        context = nullptr;
-        device = nullptr;
+        output.close();
         initialized = false;
     }
 };
@@ -439,19 +430,8 @@ OpenALEventSystem::~OpenALEventSystem() {
 Result OpenALEventSystem::renderSamples(float* out, int frames) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     Impl& m = *impl_;
-    if (m.options.output != OpenALOptions::Output::Loopback || !m.context) return ERR_UNINITIALIZED;
-    if (!out || frames < 0) return ERR_INVALID_PARAM;
-    m.makeCurrent();
-    // Mix in steps of 10 ms so fades move as they would on a device.
-    const int step = std::max(1, m.options.loopbackRate / 100);
-    while (frames > 0) {
-        const int n = std::min(step, frames);
-        alcRenderSamplesSOFT(m.device, out, n);
-        m.advance(n * 1000 / m.options.loopbackRate);
-        out += 2 * n;
-        frames -= n;
-    }
-    return OK;
+    // Fades move between the 10 ms steps as they would on a device.
+    return m.output.render(out, frames, [&m](int ms) { m.advance(ms); });
 }
 
 Result OpenALEventSystem::init(int maxChannels, unsigned initFlags, unsigned, const SessionSettings*) {
@@ -461,30 +441,11 @@ Result OpenALEventSystem::init(int maxChannels, unsigned initFlags, unsigned, co
     // The audio session is the phone's and the listener is right-handed either way in OpenAL.
     (void)initFlags;
     m.maxVoices = std::min(maxChannels, 256);
-    std::vector<ALCint> attributes = {ALC_MAX_AUXILIARY_SENDS, 1};
-    if (m.options.output == OpenALOptions::Output::Loopback) {
-        m.device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (m.device && !alcIsRenderFormatSupportedSOFT(m.device, m.options.loopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-            alcCloseDevice(m.device);
-            m.device = nullptr;
-        }
-        attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                             ALC_FLOAT_SOFT, ALC_FREQUENCY, m.options.loopbackRate,
-                                             ALC_HRTF_SOFT, ALC_FALSE});
-    } else {
-        m.device = alcOpenDevice(m.options.deviceName);
-    }
-    if (!m.device) return ERR_OUTPUT_INIT;
-    attributes.push_back(0);
-    m.context = alcCreateContext(m.device, attributes.data());
-    if (!m.context) {
-        alcCloseDevice(m.device);
-        m.device = nullptr;
-        return ERR_OUTPUT_INIT;
-    }
-    m.makeCurrent();
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
+    const Result opened = m.output.open(attributes);
+    if (opened != OK) return opened;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    m.efx = alcIsExtensionPresent(m.device, "ALC_EXT_EFX") == ALC_TRUE;
+    m.efx = alcIsExtensionPresent(m.output.device(), "ALC_EXT_EFX") == ALC_TRUE;
     if (m.efx) {
         alGetError();
         alGenAuxiliaryEffectSlots(1, &m.effectSlot);
@@ -497,7 +458,7 @@ Result OpenALEventSystem::init(int maxChannels, unsigned initFlags, unsigned, co
     }
     m.applyListener();
     m.initialized = true;
-    if (m.options.output == OpenALOptions::Output::Device) {
+    if (!m.output.isLoopback()) {
         m.stopWorker = false;
         m.worker = std::thread([&m] { m.runWorker(); });
     }

@@ -9,15 +9,9 @@
 #include <memory>
 
 #include "audio/EventSystem.h"
+#include "audio/OpenALOutput.h"
 
 namespace audio {
-
-struct OpenALOptions {
-    enum class Output { Device, Loopback };
-    Output output = Output::Device;
-    const char* deviceName = nullptr;  // null: the default device
-    int loopbackRate = 44100;          // loopback: stereo float frames at this rate
-};
 
 class OpenALEventSystem final : public EventSystem {
 public:

@@ -6,28 +6,52 @@
 
 namespace audio {
 
-Result DecodeSample(const std::string& path, DecodedSample* sample) {
+Result SampleStream::open(const std::string& path) {
+    close();
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERR_FILE_NOTFOUND;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return ERR_SAMPLE_BAD;
-    // Samples are sound effects and loops of a few seconds; ten minutes is far beyond any.
-    const sf_count_t kMaxFrames = sf_count_t(48000) * 600;
-    Result result = OK;
     if (info.channels < 1 || info.channels > 2 || info.samplerate < 1000 || info.samplerate > 192000 ||
-        info.frames <= 0 || info.frames > kMaxFrames) {
-        result = ERR_SAMPLE_BAD;
-    } else {
-        sample->channels = info.channels;
-        sample->rate = info.samplerate;
-        sample->frames.assign(static_cast<std::size_t>(info.frames * info.channels), 0);
-        const sf_count_t got = sf_readf_short(file, sample->frames.data(), info.frames);
-        if (got <= 0) result = ERR_SAMPLE_BAD;
-        else sample->frames.resize(static_cast<std::size_t>(got * info.channels));
+        info.frames <= 0) {
+        sf_close(file);
+        return ERR_SAMPLE_BAD;
     }
-    sf_close(file);
-    return result;
+    file_ = file;
+    channels_ = info.channels;
+    rate_ = info.samplerate;
+    frames_ = info.frames;
+    return OK;
+}
+
+void SampleStream::close() {
+    if (file_) sf_close(static_cast<SNDFILE*>(file_));
+    file_ = nullptr;
+    channels_ = rate_ = 0;
+    frames_ = 0;
+}
+
+long long SampleStream::read(short* out, long long frames) {
+    if (!file_ || !out || frames <= 0) return 0;
+    const sf_count_t got = sf_readf_short(static_cast<SNDFILE*>(file_), out, frames);
+    return got > 0 ? got : 0;
+}
+
+Result DecodeSample(const std::string& path, DecodedSample* sample) {
+    SampleStream stream;
+    const Result opened = stream.open(path);
+    if (opened != OK) return opened;
+    // Samples are sound effects and loops of a few seconds; ten minutes is far beyond any.
+    const long long kMaxFrames = 48000LL * 600;
+    if (stream.frames() > kMaxFrames) return ERR_SAMPLE_BAD;
+    sample->channels = stream.channels();
+    sample->rate = stream.rate();
+    sample->frames.assign(static_cast<std::size_t>(stream.frames() * stream.channels()), 0);
+    const long long got = stream.read(sample->frames.data(), stream.frames());
+    if (got <= 0) return ERR_SAMPLE_BAD;
+    sample->frames.resize(static_cast<std::size_t>(got * stream.channels()));
+    return OK;
 }
 
 }  // namespace audio

@@ -7,22 +7,13 @@
 #include <string>
 
 #include "MVStat.h"
+#include "StatFixture.h"
 #include "TempDir.h"
 
 namespace {
 
-int64_t gNow = 0;
-int64_t FakeNow() { return gNow; }
-
-class MVStatSession : public ::testing::Test {
-protected:
-    MVStatSession() : oldClock_(MVStat::SetClock(FakeNow)) { MVStat::Reset(); }
-    ~MVStatSession() override {
-        MVStat::Reset();
-        MVStat::SetClock(oldClock_);
-    }
-    StatClock oldClock_;
-};
+using stat_test::gNow;
+using MVStatSession = stat_test::StatFixture;
 
 TEST_F(MVStatSession, CountsActionsInOrderOfFirstUseAndCutsLongNames) {
     gNow = 1000;
