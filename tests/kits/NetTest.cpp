@@ -1,0 +1,139 @@
+// The HTTP client against a loopback server, percent-encoding and MD5.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "crypto/Md5.h"
+#include "net/Http.h"
+#include "net/UrlEncode.h"
+
+namespace {
+
+using testing_support::LoopbackServer;
+
+class HttpClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = server_.server();
+        s.Get("/text", [](httplib::Request const&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        s.Get("/missing", [](httplib::Request const&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no", "text/plain");
+        });
+        s.Get("/slow", [](httplib::Request const&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/big", [](httplib::Request const&, httplib::Response& res) {
+            res.set_content(std::string(3000, 'x'), "text/plain");
+        });
+        s.Post("/echo", [this](httplib::Request const& req, httplib::Response& res) {
+            lastType_ = req.get_header_value("Content-Type");
+            lastCache_ = req.get_header_value("Cache-Control");
+            res.status = 201;
+            res.set_content(req.body, "text/plain");
+        });
+        base_ = server_.Start();
+    }
+    kits::HttpRequest Get(std::string const& path) const {
+        kits::HttpRequest r;
+        r.url = base_ + path;
+        r.totalTimeoutMs = 500;
+        r.maxReplyBytes = 2000;
+        return r;
+    }
+    std::string base_;
+    std::string lastType_, lastCache_;
+    LoopbackServer server_;  // last: its handlers end before the fields they write go
+};
+
+TEST_F(HttpClient, RepliesStatusesAndFailures) {
+    struct Case {
+        std::string url;
+        bool replied;
+        int status;
+        std::string body;
+    } const cases[] = {
+        {"/text", true, 200, "hello"},
+        {"/missing", true, 404, "no"},
+        {"/slow", false, 0, ""},  // past the time-out
+        {"/big", false, 0, ""},   // past the reply cap
+    };
+    for (Case const& c : cases) {
+        auto const started = std::chrono::steady_clock::now();
+        kits::HttpResponse const r = kits::Perform(Get(c.url));
+        EXPECT_EQ(r.Replied(), c.replied) << c.url;
+        EXPECT_EQ(r.status, c.status) << c.url;
+        EXPECT_EQ(r.body, c.body) << c.url;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400)) << c.url;
+    }
+    kits::HttpRequest refused;
+    refused.url = LoopbackServer::RefusingUrl() + "/text";
+    EXPECT_FALSE(kits::Perform(refused).Replied());
+    kits::HttpRequest otherScheme;
+    otherScheme.url = "file:///etc/passwd";
+    EXPECT_FALSE(kits::Perform(otherScheme).Replied());
+}
+
+TEST_F(HttpClient, PostsOnAWorkerAndDeliversOnPoll) {
+    kits::HttpRequest r;
+    r.method = "POST";
+    r.url = base_ + "/echo";
+    r.body = "a=1&b=%26";
+    kits::AsyncRequest request(r);
+    kits::HttpResponse response;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!request.Poll(&response) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(response.Succeeded());
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, "a=1&b=%26");
+    EXPECT_EQ(lastType_, "application/x-www-form-urlencoded");
+    EXPECT_EQ(lastCache_, "no-cache");
+    EXPECT_FALSE(request.Poll(&response));  // once only
+}
+
+TEST_F(HttpClient, DroppingARunningRequestEndsItSoon) {
+    kits::HttpRequest r = Get("/slow");
+    r.totalTimeoutMs = 60000;
+    auto const started = std::chrono::steady_clock::now();
+    {
+        kits::AsyncRequest request(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+}
+
+TEST(PercentEncode, KeepsOnlyUnreservedBytes) {
+    struct Case {
+        std::string in, out;
+    } const cases[] = {
+        {"abcXYZ019-._~", "abcXYZ019-._~"},
+        {"a&b=c+d%e", "a%26b%3Dc%2Bd%25e"},
+        {"x y\n", "x%20y%0A"},
+        {"\xC3\xA4", "%C3%A4"},
+        {"&hash=00", "%26hash%3D00"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(kits::PercentEncode(c.in), c.out) << c.in;
+}
+
+TEST(Md5, KnownVectorsAndHexDigits) {
+    struct Case {
+        std::string in, digest;
+    } const cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(kits::Md5Hex(c.in), c.digest) << c.in;
+    unsigned char const bytes[] = {0x0a, 0x00, 0xff, 0x10};
+    EXPECT_EQ(kits::LowerHex(bytes, sizeof bytes), "0a00ff10");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// An HTTP server on 127.0.0.1 at a free port, serving on its own thread for
+// the life of the object. Tests add their handlers before Start().
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+class LoopbackServer {
+public:
+    LoopbackServer() = default;
+    ~LoopbackServer() { Stop(); }
+    LoopbackServer(LoopbackServer const&) = delete;
+    LoopbackServer& operator=(LoopbackServer const&) = delete;
+
+    httplib::Server& server() { return server_; }
+
+    // The base URL, "http://127.0.0.1:<port>".
+    std::string Start() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        // The socket already listens: requests wait in its queue until the loop runs.
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        return Url();
+    }
+    void Stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // A URL where nothing listens: a port that was free a moment ago.
+    static std::string RefusingUrl() {
+        int const fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        close(fd);
+        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace testing_support
