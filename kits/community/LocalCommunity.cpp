@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "community/ScoreStore.h"
+#include "files/AtomicFile.h"
+#include "prefs/Prefs.h"
 
 namespace community {
 
 namespace {
 
-constexpr long kMaxCloudBytes = 64L << 20;
 constexpr char kHex[] = "0123456789abcdef";
+constexpr char kApprovalKey[] = "communityServiceApproved";
 
 std::string HexEncode(std::string const& text) {
     std::string out;
@@ -171,23 +171,15 @@ public:
     }
 
     void Upload(std::string const& key, Bytes const& data) override {
-        bool const ok = !CloudFolder().empty() && MakePrivateFolder(CloudFolder()) &&
-                        ReplaceFile(CloudPath(key), std::string(data.begin(), data.end()));
+        bool const ok = !CloudFolder().empty() && kits::MakeFolders(CloudFolder()) &&
+                        kits::WriteFileAtomically(CloudPath(key), std::string(data.begin(), data.end())) ==
+                            kits::WriteOutcome::Written;
         Later([ok](Listener& l) { l.OnUploadFinished(ok); });
     }
     void Download(std::string const& key) override {
-        Bytes data;
-        bool ok = false;
-        if (!CloudFolder().empty()) {
-            std::ifstream in(CloudPath(key), std::ios::binary | std::ios::ate);
-            long const size = in ? static_cast<long>(in.tellg()) : -1;
-            if (size >= 0 && size <= kMaxCloudBytes) {
-                data.resize(static_cast<size_t>(size));
-                in.seekg(0);
-                ok = size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(data.data()), size));
-            }
-        }
-        if (!ok) data.clear();
+        std::string bytes;
+        bool const ok = !CloudFolder().empty() && kits::ReadWholeFile(CloudPath(key), &bytes);
+        Bytes const data = ok ? Bytes(bytes.begin(), bytes.end()) : Bytes();
         Later([ok, data](Listener& l) { l.OnDownloadFinished(ok, data); });
     }
     void DownloadKeys() override {
@@ -362,6 +354,10 @@ std::unique_ptr<Backend> MakeLocalBackend(std::string const& root) {
     options.root = root;
     options.player = LocalPlayerName();
     options.dialogs = std::make_unique<SpawnedDialogs>();
+    // Read and written fresh each time, so other users of the file keep their values.
+    std::string const prefs = root + "/prefs.json";
+    options.loadApproval = [prefs] { return kits::Prefs(prefs).GetBool(kApprovalKey).value_or(false); };
+    options.saveApproval = [prefs](bool approved) { kits::Prefs(prefs).SetBool(kApprovalKey, approved); };
     return MakeLocalBackend(std::move(options));
 }
 

@@ -1,18 +1,14 @@
 #include "community/ScoreStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "files/AtomicFile.h"
 
 namespace community {
 
@@ -129,45 +125,12 @@ std::string FormatScores(ScoreTable const& table) {
     return Dump({{"boards", boards}, {"achievements", achievements}});
 }
 
-bool MakePrivateFolder(std::string const& path) {
-    if (path.empty()) return false;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        std::string const part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool ReplaceFile(std::string const& path, std::string const& bytes) {
-    std::string const temp = path + ".tmp";
-    int const fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t const n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == bytes.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 ScoreStore::ScoreStore(std::string root) : folder_(std::move(root) + "/community"), path_(folder_ + "/scores.json") {}
 
 ScoreTable ScoreStore::Load() const {
     ScoreTable table;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return table;
-    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!kits::ReadWholeFile(path_, &text)) return table;
     std::string error;
     if (!ParseScores(text, table, &error)) {
         // Kept for the user to look at; the next write starts from what was read.
@@ -179,7 +142,7 @@ ScoreTable ScoreStore::Load() const {
 }
 
 bool ScoreStore::Save(ScoreTable const& table) const {
-    return MakePrivateFolder(folder_) && ReplaceFile(path_, FormatScores(table));
+    return kits::MakeFolders(folder_) && kits::WriteFileAtomically(path_, FormatScores(table)) == kits::WriteOutcome::Written;
 }
 
 }  // namespace community

@@ -48,9 +48,4 @@ private:
     std::string path_;
 };
 
-// Writes the bytes to a temporary file beside `path` and renames it over it.
-bool ReplaceFile(std::string const& path, std::string const& bytes);
-// Creates the folder and its parents, new ones with mode 0700.
-bool MakePrivateFolder(std::string const& path);
-
 }  // namespace community

@@ -12,6 +12,7 @@
 #include "community/LeaderboardCategories.h"
 #include "community/LocalCommunity.h"
 #include "community/ScoreStore.h"
+#include "prefs/Prefs.h"
 
 namespace {
 
@@ -258,6 +259,23 @@ TEST(LocalCommunity, TheServiceAsksOnceForApprovalAndRemembersIt) {
     kit->Poll();
     EXPECT_EQ(dialogs->started.size(), 2u);
     EXPECT_EQ(notices.lines.back(), "user online");
+}
+
+TEST(LocalCommunity, TheApprovalIsAUserSettingAndThePlayerComesFromTheSetting) {
+    TempDir root;
+    testing_support::ScopedEnv player("VELMIRA_PLAYER", "zoe");
+    ASSERT_TRUE(kits::Prefs(root.file("prefs.json")).SetBool("communityServiceApproved", true));
+    auto kit = community::MakeLocalBackend(root.path());
+    Notices notices;
+    kit->SetListener(&notices);
+    EXPECT_TRUE(kit->UserApprovedService());
+    kit->StartClient({});
+    kit->Authenticate();
+    kit->Poll();
+    EXPECT_EQ(notices.lines, (Rows{"user online", "login ok"}));
+    EXPECT_EQ(kit->PlayerName(), "zoe");
+    kit->ResetUserApproval();
+    EXPECT_EQ(kits::Prefs(root.file("prefs.json")).GetBool("communityServiceApproved"), false);
 }
 
 TEST(SpawnedDialogs, ArgumentsReachTheProgramAsTheyStandAndItsExitIsSeen) {
