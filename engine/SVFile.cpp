@@ -109,7 +109,16 @@ bool SVFile::OpenWrite(char const* name, unsigned int* handle) {
     return Open(text, OpenTypeWrite, handle);
 }
 
-void SVFile::Close(unsigned int handle) {
+bool SVFile::Close(unsigned int handle) {
+    SVLowLevelFile* open = Slot(handle);
+    if (!open) return false;
+    bool const closed = open->Release();
+    delete open;
+    file->elements[handle] = nullptr;
+    return closed;
+}
+
+void SVFile::Abandon(unsigned int handle) {
     if (SVLowLevelFile* open = Slot(handle)) {
         delete open;
         file->elements[handle] = nullptr;
@@ -145,6 +154,10 @@ bool SVFile::FileExist(String const& name) {
 }
 
 bool SVFile::FileDelete(String const& name) { return fileInterface && fileInterface->FileDelete(name); }
+
+bool SVFile::FileRename(String const& from, String const& to) {
+    return fileInterface && fileInterface->FileRename(from, to);
+}
 
 unsigned int SVFile::crc32_ccitt(String const& name) {
     static unsigned int const* const table = [] {

@@ -7,6 +7,11 @@
 // Handles: slot 0 is the unnamed slot used by opens without a handle pointer
 // (each such open closes the file slot 0 held). Opens with a pointer get the
 // lowest free slot from 1 up, or a new one at the end.
+//
+// Rewrites: a file opened for writing replaces the old one only when Close
+// finds every write succeeded (Close's result says whether it did). A file
+// abandoned, dropped from slot 0 by the next open, or still open at Release
+// leaves the old file as it was.
 
 #include "Array.h"
 #include "String.h"
@@ -42,7 +47,10 @@ public:
     static bool OpenRead(char const* name, unsigned int* handle = nullptr);
     static bool OpenWrite(SelvaEngine::String& name, unsigned int* handle = nullptr);
     static bool OpenWrite(char const* name, unsigned int* handle = nullptr);
-    static void Close(unsigned int handle);
+    // False for an empty slot, and for a rewrite that did not replace the old file.
+    static bool Close(unsigned int handle);
+    // Closes without committing: a rewrite leaves the old file as it was.
+    static void Abandon(unsigned int handle);
 
     // A read succeeds only when every byte asked for is delivered.
     static bool Read(unsigned int size, void* data, unsigned int handle);
@@ -52,6 +60,8 @@ public:
 
     static bool FileExist(SelvaEngine::String const& name);
     static bool FileDelete(SelvaEngine::String const& name);
+    // Renames in the writable root in one step, replacing `to`.
+    static bool FileRename(SelvaEngine::String const& from, SelvaEngine::String const& to);
     static unsigned int crc32_ccitt(SelvaEngine::String const& name);
     static SVLowLevelFile* findPakFile(SelvaEngine::String const& name);
 

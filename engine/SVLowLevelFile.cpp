@@ -2,14 +2,21 @@
 
 #include "FileInterface.h"
 
-void SVLowLevelFile::ReleasePlatformFile(FileInterface*& file) {
-    if (!file) return;
-    file->Close();
+bool SVLowLevelFile::ReleasePlatformFile(FileInterface*& file) {
+    if (!file) return false;
+    bool const closed = file->Close();
+    delete file;
+    file = nullptr;
+    return closed;
+}
+
+void SVLowLevelFile::AbandonPlatformFile(FileInterface*& file) {
     delete file;
     file = nullptr;
 }
 
-SVNormalFile::~SVNormalFile() { SVNormalFile::Release(); }
+// A file dropped without Close never replaces what it was rewriting.
+SVNormalFile::~SVNormalFile() { AbandonPlatformFile(platformFile); }
 
 bool SVNormalFile::Write(unsigned int size, void const* data) { return platformFile && platformFile->Write(size, data); }
 
@@ -19,12 +26,9 @@ bool SVNormalFile::Skip(unsigned int size) { return platformFile && platformFile
 
 int SVNormalFile::GetFileSize() { return platformFile ? platformFile->GetFileSize() : 0; }
 
-bool SVNormalFile::Release() {
-    ReleasePlatformFile(platformFile);
-    return true;
-}
+bool SVNormalFile::Release() { return ReleasePlatformFile(platformFile); }
 
-SVPakFile::~SVPakFile() { SVPakFile::Release(); }
+SVPakFile::~SVPakFile() { AbandonPlatformFile(platformFile); }
 
 bool SVPakFile::Read(unsigned int n, void* data) {
     if (!platformFile) return false;
@@ -50,6 +54,7 @@ bool SVPakFile::Skip(unsigned int n) {
 }
 
 bool SVPakFile::Release() {
-    ReleasePlatformFile(platformFile);
-    return true;
+    // A slice whose pak file never opened has nothing to close.
+    if (!platformFile) return true;
+    return ReleasePlatformFile(platformFile);
 }

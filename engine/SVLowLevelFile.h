@@ -1,6 +1,7 @@
 #pragma once
 // The open files held in the file layer's handle table: a file opened through
-// the platform interface, or a slice of a pak file.
+// the platform interface, or a slice of a pak file. Release closes (and
+// commits a rewrite); a file object deleted without Release abandons it.
 
 class FileInterface;
 
@@ -14,13 +15,16 @@ public:
     virtual bool Write(unsigned int size, void const* data) = 0;
     virtual bool Read(unsigned int size, void* data) = 0;
     virtual bool Skip(unsigned int size) = 0;
-    // Closes and deletes the per-file object.
+    // Closes and deletes the per-file object; for a rewrite, true only when it
+    // replaced the old file.
     virtual bool Release() = 0;
     virtual int GetFileSize() = 0;
 
 protected:
-    // Closes and deletes a per-file object and clears the pointer.
-    static void ReleasePlatformFile(FileInterface*& file);
+    // Closes and deletes a per-file object and clears the pointer; the close result.
+    static bool ReleasePlatformFile(FileInterface*& file);
+    // Deletes a per-file object unclosed and clears the pointer.
+    static void AbandonPlatformFile(FileInterface*& file);
 };
 
 // A file opened through the interface; owns its per-file object.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +55,37 @@ bool MakeFolders(std::string const& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string FolderOf(std::string const& path) {
+    std::size_t const slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+// Makes the renames and links done in the folder last across a power cut.
+bool SyncFolder(std::string const& folder) {
+    int const fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems have nothing to sync for a folder and say so with EINVAL.
+    bool const synced = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return synced;
+}
+
+// Calls `make(name)` with "<target>.tmp.<process>.<n>" names until one that
+// was free is taken, so no two writers, in this process or another, share one.
+template <typename Make>
+bool TakeTemporaryName(std::string const& target, Make make, std::string& taken) {
+    static std::atomic<unsigned long> counter{0};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string const name = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter);
+        if (make(name)) {
+            taken = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 // Moves all `size` bytes through read or write, going on after interruptions.
 template <typename Transfer, typename Byte>
 bool Whole(Transfer transfer, int fd, Byte* bytes, unsigned int size) {
@@ -70,6 +102,7 @@ bool Whole(Transfer transfer, int fd, Byte* bytes, unsigned int size) {
 }  // namespace
 
 int FileInterfaceIPhone::fileCounter = 0;
+bool FileInterfaceIPhone::unnamedTemporaryFiles = true;
 
 FileInterfaceIPhone::FileInterfaceIPhone() : bundlePath(BundleRoot()) {
     std::vector<unsigned short> units;
@@ -90,7 +123,11 @@ FileInterfaceIPhone::FileInterfaceIPhone(int fd, bool packedFile, int offset, in
 }
 
 FileInterfaceIPhone::~FileInterfaceIPhone() {
-    Close();
+    if (targetPath.empty()) {
+        Close();
+    } else {
+        Discard();
+    }
     if (enumList) {
         ArrayReleaseClasses(*enumList);
         delete enumList;
@@ -179,9 +216,17 @@ FileInterface* FileInterfaceIPhone::OpenForWriting(String const& name, int lengt
     }
     struct stat st;
     if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
-    std::string const temp = target + ".tmp";
-    int const fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return nullptr;
+    int fd = -1;
+    if (unnamedTemporaryFiles) fd = open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    std::string temp;
+    if (fd < 0) {
+        // The file system has no unnamed files: a named one from the start.
+        auto create = [&fd](std::string const& name) {
+            fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            return fd >= 0;
+        };
+        if (!TakeTemporaryName(target, create, temp)) return nullptr;
+    }
     FileInterfaceIPhone* file = new FileInterfaceIPhone(fd, packedFile, 0, 0, 0, 0);
     file->tempPath = temp;
     file->targetPath = target;
@@ -224,19 +269,40 @@ bool FileInterfaceIPhone::Seek(unsigned int size) {
     return lseek(handle, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
-void FileInterfaceIPhone::Close() {
-    if (handle < 0) return;
-    if (!tempPath.empty()) {
-        bool ok = !writeFailed && fsync(handle) == 0;
-        if (close(handle) != 0) ok = false;
-        if (ok && rename(tempPath.c_str(), targetPath.c_str()) != 0) ok = false;
-        if (!ok) unlink(tempPath.c_str());
-        tempPath.clear();
-        targetPath.clear();
-    } else {
-        close(handle);
-    }
+bool FileInterfaceIPhone::Close() {
+    if (handle < 0) return false;
+    if (!targetPath.empty()) return Commit();
+    bool const closed = close(handle) == 0;
     handle = -1;
+    return closed;
+}
+
+bool FileInterfaceIPhone::Commit() {
+    bool ok = !writeFailed && fsync(handle) == 0;
+    if (ok && tempPath.empty()) {
+        // An unnamed file gets a name of its own only now, just before the rename.
+        std::string const self = "/proc/self/fd/" + std::to_string(handle);
+        auto link = [&self](std::string const& name) {
+            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        };
+        ok = TakeTemporaryName(targetPath, link, tempPath);
+    }
+    if (close(handle) != 0) ok = false;
+    handle = -1;
+    if (ok && rename(tempPath.c_str(), targetPath.c_str()) != 0) ok = false;
+    if (!ok && !tempPath.empty()) unlink(tempPath.c_str());
+    if (ok) ok = SyncFolder(FolderOf(targetPath));
+    tempPath.clear();
+    targetPath.clear();
+    return ok;
+}
+
+void FileInterfaceIPhone::Discard() {
+    if (handle >= 0) close(handle);
+    handle = -1;
+    if (!tempPath.empty()) unlink(tempPath.c_str());
+    tempPath.clear();
+    targetPath.clear();
 }
 
 bool FileInterfaceIPhone::FileExist(String const& name) {
@@ -251,6 +317,26 @@ bool FileInterfaceIPhone::FileDelete(String const& name) {
     if (!initialised || !RelativePath(name, GetStringLength(name.buffer), rel)) return false;
     std::string const root = WritableRoot();
     return !root.empty() && unlink((root + "/" + rel).c_str()) == 0;
+}
+
+bool FileInterfaceIPhone::FileRename(String const& from, String const& to) {
+    std::string relFrom;
+    std::string relTo;
+    if (!initialised || !RelativePath(from, GetStringLength(from.buffer), relFrom) ||
+        !RelativePath(to, GetStringLength(to.buffer), relTo)) {
+        return false;
+    }
+    std::string const root = WritableRoot();
+    if (root.empty()) return false;
+    std::string const source = root + "/" + relFrom;
+    std::string const target = root + "/" + relTo;
+    struct stat st;
+    // Only files move, and never over a folder.
+    if (!IsRegularFile(source) || (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return false;
+    if (rename(source.c_str(), target.c_str()) != 0) return false;
+    bool synced = SyncFolder(FolderOf(target));
+    if (FolderOf(source) != FolderOf(target)) synced = SyncFolder(FolderOf(source)) && synced;
+    return synced;
 }
 
 bool FileInterfaceIPhone::FileEnumInit(char*, bool) {

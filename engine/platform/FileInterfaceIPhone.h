@@ -7,8 +7,9 @@
 // Reads try the writable root, then the bundle; writes and deletes touch the
 // writable root only. A name is a path below its root: "..", a zero unit or an
 // empty name are refused. A file opened for writing goes to a temporary file
-// beside it and replaces the old file only when closed after every write
-// succeeded, so a failed or interrupted rewrite leaves the old file whole.
+// of its own in the same folder and replaces the old file only when closed
+// after every write succeeded; the folder is then synced. A failed, abandoned
+// or interrupted rewrite leaves the old file whole.
 
 #include <string>
 
@@ -37,6 +38,7 @@ public:
 
     bool FileExist(SelvaEngine::String const& name) override;
     bool FileDelete(SelvaEngine::String const& name) override;
+    bool FileRename(SelvaEngine::String const& from, SelvaEngine::String const& to) override;
     long long GetDeviceFreeSpace() override { return 0; }
     SelvaEngine::String* GetAppRootDir() override { return &appRootDir; }
     void SetAppRootDir(void*) override {}
@@ -44,8 +46,9 @@ public:
     bool FileEnumInit(char* directory, bool flag) override;
     bool FileGetNextEnum(SelvaEngine::String& name) override;
 
-    // Closes the file; a rewrite replaces the old file here when every write succeeded.
-    void Close() override;
+    // Closes the file; a rewrite replaces the old file here when every write
+    // succeeded. Deleting a per-file object without Close abandons a rewrite.
+    bool Close() override;
     SelvaEngine::String GetDirPreFix() override { return SelvaEngine::String("", false); }
     void Output(char*) override {}
 
@@ -56,6 +59,9 @@ public:
     static std::string WritableRoot();
 
     static int fileCounter;  // per-file objects alive
+    // Rewrites start as unnamed files in their folder, so a killed writer
+    // leaves nothing behind; off, they start under a unique temporary name.
+    static bool unnamedTemporaryFiles;
 
     int handle = -1;     // the open file descriptor of a per-file object; -1 none
     int fileSize = 0;    // size when opened for reading; 0 for writing and appending
@@ -69,9 +75,13 @@ private:
     // A per-file object around an open descriptor, moved `offset` bytes forward.
     FileInterfaceIPhone(int fd, bool packed, int offset, int size, int packedSize, int fileSize);
     FileInterface* OpenForWriting(SelvaEngine::String const& name, int length, bool packed, bool append);
+    // Closes a rewrite and, when every step succeeds, puts it in place of the old file.
+    bool Commit();
+    // Closes a rewrite and removes its temporary file.
+    void Discard();
 
     std::string bundlePath;  // the installed object's bundle folder
-    std::string tempPath;    // a rewrite: the temporary file written
-    std::string targetPath;  // a rewrite: the file it replaces on Close
+    std::string targetPath;  // a rewrite: the file it replaces on Close; empty otherwise
+    std::string tempPath;    // a rewrite under a temporary name; empty while the file is unnamed
     bool writeFailed = false;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileRoots.h"
 
@@ -58,10 +59,19 @@ TEST(FileInterface, ReadsAndMovesStayInsideTheFile) {
     EXPECT_EQ(std::string(buf, 2), "34");
 }
 
-TEST(FileInterface, RewriteReplacesTheOldFileWhenClosed) {
+// Rewrites start as unnamed files, or under unique temporary names where the
+// file system has no unnamed files; both must behave the same.
+class Rewrite : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { FileInterfaceIPhone::unnamedTemporaryFiles = GetParam(); }
+    void TearDown() override { FileInterfaceIPhone::unnamedTemporaryFiles = true; }
+};
+
+TEST_P(Rewrite, ReplacesTheOldFileOnlyWhenClosed) {
     FileRoots roots;
     std::string const old(100, 'o');
     roots.PutWritable("save", old);
+    std::vector<std::string> const onlySave{"save"};
 
     auto w = OpenWrite(roots.Interface(), "save");
     ASSERT_TRUE(w);
@@ -69,26 +79,100 @@ TEST(FileInterface, RewriteReplacesTheOldFileWhenClosed) {
     EXPECT_EQ(w->GetFileSize(), 0);
     // Until it is closed the old file is there, whole.
     EXPECT_EQ(FileRoots::Get(roots.WritablePath("save")), old);
-    w->Close();
+    EXPECT_TRUE(w->Close());
+    EXPECT_FALSE(w->Close());
     EXPECT_EQ(FileRoots::Get(roots.WritablePath("save")), "new");
-    EXPECT_FALSE(std::filesystem::exists(roots.WritablePath("save.tmp")));
+    EXPECT_EQ(roots.WritableEntries(), onlySave);
+
+    // Dropped without closing: abandoned, the old file stays.
+    auto dropped = OpenWrite(roots.Interface(), "save");
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->Write(4, "lost"));
+    dropped.reset();
+    EXPECT_EQ(FileRoots::Get(roots.WritablePath("save")), "new");
+    EXPECT_EQ(roots.WritableEntries(), onlySave);
 
     // Opened and closed without writing: an empty file.
-    OpenWrite(roots.Interface(), "save").reset();
+    auto empty = OpenWrite(roots.Interface(), "save");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->Close());
     EXPECT_EQ(FileRoots::Get(roots.WritablePath("save")), "");
 
     roots.PutWritable("log", old);
     auto a = OpenWrite(roots.Interface(), "log", /*append=*/true);
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->Write(2, "++"));
-    a.reset();
+    EXPECT_TRUE(a->Close());
     EXPECT_EQ(FileRoots::Get(roots.WritablePath("log")), old + "++");
+}
+
+TEST_P(Rewrite, TwoWritersOfOneNameKeepApart) {
+    FileRoots roots;
+    roots.PutWritable("ghost", "old");
+    auto first = OpenWrite(roots.Interface(), "ghost");
+    auto second = OpenWrite(roots.Interface(), "ghost");
+    ASSERT_TRUE(first && second);
+    if (!GetParam()) {
+        // Each has a temporary file of its own beside the old file.
+        std::vector<std::string> const names = roots.WritableEntries();
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[0], "ghost");
+        EXPECT_EQ(names[1].rfind("ghost.tmp.", 0), 0u);
+        EXPECT_EQ(names[2].rfind("ghost.tmp.", 0), 0u);
+    }
+    EXPECT_TRUE(first->Write(5, "first"));
+    EXPECT_TRUE(second->Write(6, "second"));
+    EXPECT_TRUE(first->Write(6, "-whole"));
+    // The last one closed wins, each whole.
+    EXPECT_TRUE(second->Close());
+    EXPECT_EQ(FileRoots::Get(roots.WritablePath("ghost")), "second");
+    EXPECT_TRUE(first->Close());
+    EXPECT_EQ(FileRoots::Get(roots.WritablePath("ghost")), "first-whole");
+    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"ghost"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileInterface, Rewrite, ::testing::Values(true, false),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? std::string("Unnamed") : std::string("Named");
+                         });
+
+TEST(FileInterface, RenamesStayInTheWritableRoot) {
+    FileRoots roots;
+    FileInterfaceIPhone& fi = roots.Interface();
+    roots.PutWritable("velmira_gd.new", "new");
+    roots.PutWritable("velmira_gd", "old");
+    FileRoots::Put(roots.BundlePath("shipped"), "bundle");
+    std::filesystem::create_directories(roots.WritablePath("folder"));
+
+    EXPECT_TRUE(fi.FileRename(String("velmira_gd.new", false), String("velmira_gd", false)));
+    EXPECT_EQ(FileRoots::Get(roots.WritablePath("velmira_gd")), "new");
+    EXPECT_EQ(roots.WritableEntries(), (std::vector<std::string>{"folder", "velmira_gd"}));
+
+    struct Refused {
+        char const* from;
+        char const* to;
+    } const refused[] = {
+        {"missing", "velmira_gd"},    // nothing to move
+        {"shipped", "copy"},          // bundle files never move
+        {"velmira_gd", "folder"},     // never over a folder
+        {"folder", "moved"},          // only files move
+        {"velmira_gd", "../escape"},  // nor out of the root
+        {"../escape", "velmira_gd"},
+        {"velmira_gd", ""},
+    };
+    for (Refused const& r : refused) {
+        SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
+        EXPECT_FALSE(fi.FileRename(String(r.from, false), String(r.to, false)));
+    }
+    EXPECT_EQ(FileRoots::Get(roots.WritablePath("velmira_gd")), "new");
+    EXPECT_TRUE(std::filesystem::exists(roots.BundlePath("shipped")));
+    EXPECT_EQ(roots.WritableEntries(), (std::vector<std::string>{"folder", "velmira_gd"}));
 }
 
 TEST(FileInterface, WritableRootIsMadeOnFirstWriteOrTheOpenFails) {
     FileRoots roots;
     EXPECT_FALSE(std::filesystem::exists(roots.WritableRoot()));
-    OpenWrite(roots.Interface(), "first").reset();
+    EXPECT_TRUE(OpenWrite(roots.Interface(), "first")->Close());
     struct stat st {};
     ASSERT_EQ(stat(roots.WritableRoot().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));

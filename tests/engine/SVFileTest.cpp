@@ -252,7 +252,7 @@ TEST(SVFile, AFailedRewriteKeepsTheOldFile) {
     std::string const old(3000, 'o');
     roots.PutWritable("velmira_gd", old);
     std::string const block(2000, 'n');
-    bool opened = false, first = false, second = false, later = true;
+    bool opened = false, first = false, second = false, later = true, closed = true;
     {
         testing_support::FileSizeLimit limit(2500);
         unsigned int h = 0;
@@ -260,15 +260,55 @@ TEST(SVFile, AFailedRewriteKeepsTheOldFile) {
         first = SVFile::Write(static_cast<unsigned int>(block.size()), block.data(), h);
         second = SVFile::Write(String(block.c_str(), false), h, false);
         later = SVFile::Write(1, "n", h);  // the rewrite is lost once a write failed
-        SVFile::Close(h);
+        closed = SVFile::Close(h);
     }
 
     EXPECT_TRUE(opened);
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_FALSE(later);
+    EXPECT_FALSE(closed);
     EXPECT_EQ(FileRoots::Get(roots.WritablePath("velmira_gd")), old);
-    EXPECT_FALSE(std::filesystem::exists(roots.WritablePath("velmira_gd.tmp")));
+    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"velmira_gd"});
+}
+
+TEST(SVFile, OnlyCloseCommitsARewrite) {
+    FileRoots roots;
+    roots.PutWritable("save", "old");
+    FileRoots::Put(roots.BundlePath("other"), "x");
+    // Each way of letting go of a rewrite, and whether it replaced the old file.
+    struct Case {
+        char const* name;
+        std::function<void(unsigned int)> letGo;
+        bool replaces;
+    } const cases[] = {
+        {"Close", [](unsigned int h) { EXPECT_TRUE(SVFile::Close(h)); }, true},
+        {"Abandon", [](unsigned int h) { SVFile::Abandon(h); }, false},
+        {"next unnamed open", [](unsigned int) { ASSERT_TRUE(SVFile::OpenRead("other")); }, false},
+        {"Release", [&roots](unsigned int) {
+             SVFile::Release();
+             SVFile::SetInterface(&roots.Interface());
+         }, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        roots.PutWritable("save", "old");
+        ASSERT_TRUE(SVFile::OpenWrite("save"));  // slot 0
+        ASSERT_TRUE(SVFile::Write(3, "new", 0));
+        c.letGo(0);
+        EXPECT_EQ(FileRoots::Get(roots.WritablePath("save")), c.replaces ? "new" : "old");
+        EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"save"});
+    }
+
+    // Closing a read file succeeds; an empty slot has nothing to close.
+    unsigned int h = 0;
+    ASSERT_TRUE(SVFile::OpenRead("other", &h));
+    EXPECT_TRUE(SVFile::Close(h));
+    EXPECT_FALSE(SVFile::Close(h));
+    EXPECT_FALSE(SVFile::Close(99));
+
+    EXPECT_TRUE(SVFile::FileRename(String("save", false), String("moved", false)));
+    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"moved"});
 }
 
 TEST(SVFile, NameCrc) {
@@ -336,8 +376,9 @@ TEST(SVFile, NothingWorksWithoutAnInterface) {
     EXPECT_EQ(SVFile::GetFileSize(0), 0);
     EXPECT_FALSE(SVFile::FileExist(String("x", false)));
     EXPECT_FALSE(SVFile::FileDelete(String("x", false)));
+    EXPECT_FALSE(SVFile::FileRename(String("x", false), String("y", false)));
     EXPECT_EQ(SVFile::findPakFile(String("/x", false)), nullptr);
-    SVFile::Close(0);
+    EXPECT_FALSE(SVFile::Close(0));
 
     // Release forgets the interface and closes what was open.
     {

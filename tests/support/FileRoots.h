@@ -2,9 +2,12 @@
 // A temporary bundle and a temporary writable root with the device file
 // interface installed over them; the file layer is released at the end.
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "FileInterfaceIPhone.h"
 #include "SVFile.h"
@@ -44,6 +47,17 @@ public:
     void PutWritable(std::string const& name, std::string const& bytes) const {
         std::filesystem::create_directories(WritableRoot());
         Put(WritablePath(name), bytes);
+    }
+
+    // The names in the writable root, sorted; temporary files show up here.
+    std::vector<std::string> WritableEntries() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (auto const& entry : std::filesystem::directory_iterator(WritableRoot(), ignored)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     FileInterfaceIPhone& Interface() { return *fileInterface_; }

@@ -1,0 +1,80 @@
+#include "StartUpData.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "GameSoundData.h"
+#include "LangFileWriter.h"
+#include "SviWriter.h"
+
+namespace tools {
+
+namespace {
+
+// A flat-coloured RGBA atlas cut into `regions` square cells, with one font of
+// the printable ASCII characters when asked.
+SviFile Atlas(int regions, bool withFont, unsigned char r, unsigned char g, unsigned char b) {
+    int const cell = 16;
+    int const columns = 16;
+    int const cells = regions + (withFont ? 95 : 0);
+    SviFile file;
+    file.format = 1;
+    file.width = static_cast<std::uint16_t>(cell * columns);
+    file.height = static_cast<std::uint16_t>(cell * ((cells + columns - 1) / columns));
+    file.payload.resize(static_cast<std::size_t>(file.width) * file.height * 4);
+    for (std::size_t i = 0; i < file.payload.size(); i += 4) {
+        file.payload[i] = r;
+        file.payload[i + 1] = g;
+        file.payload[i + 2] = b;
+        file.payload[i + 3] = 255;
+    }
+    auto rect = [&](int n) {
+        return SviRect{static_cast<std::uint16_t>(n % columns * cell), static_cast<std::uint16_t>(n / columns * cell),
+                       static_cast<std::uint16_t>(cell), static_cast<std::uint16_t>(cell)};
+    };
+    for (int i = 0; i < regions; ++i) file.regions.push_back(rect(i));
+    if (withFont) {
+        SviFont font;
+        for (int c = 32; c < 127; ++c) {
+            font.codes.push_back(static_cast<std::uint16_t>(c));
+            font.glyphs.push_back(rect(regions + c - 32));
+        }
+        file.fonts = {font, font};
+    }
+    return file;
+}
+
+bool WriteAtlases(std::string const& textures) {
+    struct Entry {
+        char const* name;
+        SviFile file;
+    };
+    Entry const atlases[] = {
+        {"ingame", Atlas(72, true, 40, 40, 40)},
+        {"mainmenu", Atlas(40, false, 20, 60, 120)},
+        {"font_en", Atlas(0, true, 255, 255, 255)},
+    };
+    for (Entry const& a : atlases) {
+        for (char const* suffix : {".svi", "_x2.svi"}) {
+            if (!WriteSvi(textures + "/tex_2d_" + a.name + suffix, a.file)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteStartUpData(std::string const& folder) {
+    std::error_code error;
+    std::string const textures = folder + "/data/textures";
+    std::string const sound = folder + "/sound";
+    std::filesystem::create_directories(textures, error);
+    std::filesystem::create_directories(sound, error);
+    if (error) return false;
+    std::vector<std::string> texts(219);
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "Text " + std::to_string(i);
+    texts[69] = "Loading";
+    return WriteAtlases(textures) && WriteLangFile(folder + "/gb.lang", texts) && WriteGameSoundData(sound);
+}
+
+}  // namespace tools
