@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "CommunityLayer.h"
+#include "GameData.h"
 #include "SVGameCenter.h"
 #include "TempDir.h"
 #include "community/LocalCommunity.h"
+#include "community/ScoreStore.h"
 
 namespace {
 
@@ -311,7 +313,7 @@ TEST(CommunityCloudOnThisMachine, DataRoundTripsPerPlayerAndFailuresReport) {
     EXPECT_EQ(tools.GetUploadStatus(), -2);
 }
 
-TEST(CommunityOnThisMachine, ThePlayerLogsInAndTheLeaderboardScreenListsTheRecords) {
+TEST(CommunityOnThisMachine, ThePlayerLogsInRecordsReachThe18BoardsAndTheScreenListsThem) {
     TempDir root;
     testing_support::ScopedEnv player("VELMIRA_PLAYER", "ann");
     community::LocalOptions options;
@@ -322,11 +324,41 @@ TEST(CommunityOnThisMachine, ThePlayerLogsInAndTheLeaderboardScreenListsTheRecor
     CommunityLayer layer(community::MakeLocalBackend(std::move(options)));
     layer.LogIn();
     ASSERT_TRUE(layer.tools().IsGCPlayerLoggedIn());
-    for (int key = 0; key < 18; ++key) layer.tools().setHighscore(100.0f + key, key, "", false, key < 6 ? 1 : 0);
+
+    // The game's records in milliseconds, 1 s apart per board.
+    int timeTrial[6], slalom[6], brake[6];
+    for (int c = 0; c < 6; ++c) {
+        timeTrial[c] = 60000 + 1000 * c;
+        slalom[c] = 66000 + 1000 * c;
+        brake[c] = 72000 + 1000 * c;
+    }
+    int* const saved[3] = {GameData::time_trial_record, GameData::slalom_record, GameData::brake_record};
+    bool const startedOnce = GameData::communityToolsStartedOnce;
+    GameData::time_trial_record = timeTrial;
+    GameData::slalom_record = slalom;
+    GameData::brake_record = brake;
+    GameData::reportLeaderboards();
+    timeTrial[0] = 65000;  // worse: never replaces the record on the board
+    GameData::reportLeaderboards();
+    GameData::time_trial_record = saved[0];
+    GameData::slalom_record = saved[1];
+    GameData::brake_record = saved[2];
+    GameData::communityToolsStartedOnce = startedOnce;
+
+    community::ScoreTable const table = community::ScoreStore(root.path()).Load();
+    ASSERT_EQ(table.boards.size(), 18u);
+    for (int key = 0; key < 18; ++key) {
+        auto const& board = table.boards.at(36 + key);
+        ASSERT_EQ(board.size(), 1u);
+        EXPECT_EQ(board[0].player, "ann");
+        EXPECT_EQ(board[0].score, 6000 + 100 * key) << "hundredths of a second";
+    }
+
     layer.tools().LaunchGameCenterWithLeaderboardPage(-1);
     ASSERT_EQ(printed.size(), 19u);
-    EXPECT_EQ(printed[1], "36\t1\tann\t100");
-    EXPECT_EQ(printed[18], "53\t1\tann\t117");
+    EXPECT_EQ(printed[0], "Leaderboards");
+    EXPECT_EQ(printed[1].substr(0, 9), "36\t1\tann\t");
+    EXPECT_EQ(printed[18].substr(0, 9), "53\t1\tann\t");
     layer.tools().Poll();
     EXPECT_FALSE(layer.tools().isGCDashboardVisible) << "a printed screen is done at the next poll";
 }
