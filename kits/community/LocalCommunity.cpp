@@ -9,6 +9,7 @@
 #include <deque>
 #include <utility>
 
+#include "community/LocalMatch.h"
 #include "community/ScoreStore.h"
 #include "files/AtomicFile.h"
 #include "prefs/Prefs.h"
@@ -63,7 +64,11 @@ int ParseBoard(std::string const& text) {
 
 class LocalBackend final : public Backend {
 public:
-    explicit LocalBackend(LocalOptions options) : options_(std::move(options)), store_(options_.root) {
+    explicit LocalBackend(LocalOptions options)
+        : options_(std::move(options)),
+          store_(options_.root),
+          match_(options_.matchFolder.empty() ? LocalMatch::DefaultFolder(options_.root) : options_.matchFolder,
+                 options_.player, options_.matchTimeout) {
         if (!options_.print) options_.print = [](std::string const& line) { std::printf("%s\n", line.c_str()); };
     }
     ~LocalBackend() override {
@@ -161,13 +166,18 @@ public:
         OpenScreen(Screen::Leaderboard, listing);
     }
     void ShowAchievements() override { OpenScreen(Screen::Achievements, AchievementListing(store_.Load())); }
-    void ShowMatchmaker(int /*minPlayers*/, int /*maxPlayers*/, Invitation const* /*invitation*/) override {
-        options_.print("community: no match service on this machine");
-        Later([](Listener& l) { l.OnMatchmakingEnded(); });
+    void ShowMatchmaker(int minPlayers, int maxPlayers, Invitation const* invitation) override {
+        // Invitations come from a service this machine does not have.
+        if (invitation || !authenticated_ || !match_.Find(minPlayers, maxPlayers)) {
+            Later([](Listener& l) { l.OnMatchmakingEnded(); });
+            return;
+        }
+        options_.print("community: waiting for players to join the match");
     }
     void DismissScreen(bool /*animated*/) override {
         if (screen_.id >= 0) options_.dialogs->Stop(screen_.id);
         screen_.id = -1;
+        if (match_.Searching()) match_.Leave();
     }
 
     void Upload(std::string const& key, Bytes const& data) override {
@@ -194,10 +204,10 @@ public:
         Later([ok, keys](Listener& l) { l.OnKeysDownloaded(ok, keys); });
     }
 
-    bool HasMatch() const override { return false; }
-    int OtherPlayers() const override { return 0; }
-    bool SendToAll(Bytes const& /*data*/) override { return false; }
-    void Disconnect() override {}
+    bool HasMatch() const override { return match_.Running(); }
+    int OtherPlayers() const override { return match_.OtherPlayers(); }
+    bool SendToAll(Bytes const& data) override { return match_.Send(data); }
+    void Disconnect() override { match_.Leave(); }
     bool TakeSoundSession() override { return false; }
     bool StartVoiceChat(std::string const& /*name*/) override { return false; }
     void StopVoiceChat() override {}
@@ -208,6 +218,12 @@ public:
         now.swap(pending_);
         for (auto& event : now) {
             if (listener_) event(*listener_);
+        }
+        if (listener_) {
+            Listener& l = *listener_;
+            match_.Poll({[&l] { l.OnMatchFound(); }, [&l] { l.OnMatchmakingEnded(); },
+                         [&l](Bytes const& data, std::string const& player) { l.OnMatchData(data, player); },
+                         [&l](std::string const& player, PlayerState state) { l.OnPlayerStateChanged(player, state); }});
         }
         int status = 0;
         if (question_ >= 0 && options_.dialogs->Finished(question_, &status)) {
@@ -323,6 +339,7 @@ private:
 
     LocalOptions options_;
     ScoreStore store_;
+    LocalMatch match_;
     Listener* listener_ = nullptr;
     std::deque<std::function<void(Listener&)>> pending_;
     bool authenticated_ = false;

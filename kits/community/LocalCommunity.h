@@ -3,8 +3,8 @@
 // names (VELMIRA_PLAYER), else the login name; leaderboards and the
 // achievement live in a JSON file under the writable root, the cloud store in
 // one file per key; screens and dashboards are list dialogs (zenity) or,
-// without one, printouts. No match service exists here: matchmaking fails
-// and there is no voice chat.
+// without one, printouts. Matches join the same user's program instances on
+// this machine; invitations and voice chat do not exist here.
 
 #include <functional>
 #include <memory>
@@ -23,6 +23,8 @@ struct LocalOptions {
     // The user's choice about the service.
     std::function<bool()> loadApproval;
     std::function<void(bool)> saveApproval;
+    std::string matchFolder;  // empty: LocalMatch::DefaultFolder(root)
+    double matchTimeout = 30.0;
 };
 
 // VELMIRA_PLAYER, else the login name, else empty.

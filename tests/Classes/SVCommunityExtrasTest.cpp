@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -361,6 +363,53 @@ TEST(CommunityOnThisMachine, ThePlayerLogsInRecordsReachThe18BoardsAndTheScreenL
     EXPECT_EQ(printed[18].substr(0, 9), "53\t1\tann\t");
     layer.tools().Poll();
     EXPECT_FALSE(layer.tools().isGCDashboardVisible) << "a printed screen is done at the next poll";
+}
+
+TEST(CommunityOnThisMachine, TwoInstancesPlayAMatch) {
+    TempDir rootA, rootB, rendezvous;
+    auto makeKit = [&rendezvous](std::string const& root, std::string const& player) {
+        community::LocalOptions options;
+        options.root = root;
+        options.player = player;
+        options.matchFolder = rendezvous.path();
+        options.print = [](std::string const&) {};
+        return community::MakeLocalBackend(std::move(options));
+    };
+    CommunityLayer ann(makeKit(rootA.path(), "ann"));
+    CommunityLayer bob(makeKit(rootB.path(), "bob"));
+    SVCommunityTools& a = ann.tools();
+    SVCommunityTools& b = bob.tools();
+    ann.LogIn();
+    bob.LogIn();
+    auto pollUntil = [&](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            a.Poll();
+            b.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    a.SetPlayers(2, 2);
+    b.SetPlayers(2, 2);
+    a.showMatchmakingDashboard();
+    b.showMatchmakingDashboard();
+    ASSERT_TRUE(pollUntil([&] { return a.gcMatch && b.gcMatch; }));
+    EXPECT_EQ(a.PlayersConnected(), 2);
+    EXPECT_EQ(b.PlayersConnected(), 2);
+    EXPECT_FALSE(a.isGCDashboardVisible);
+
+    a.sendData({'A'});
+    a.sendData({'B'});
+    ASSERT_TRUE(pollUntil([&] { return b.IsMultiplayerDataAvailable() == 2; }));
+    EXPECT_EQ(b.GetMultiplayerData()[0], 'A');
+    b.DeleteCurrentMultiplayerData();
+    EXPECT_EQ(b.GetMultiplayerData()[0], 'B');
+
+    a.DisconnectFromMultiplayer();
+    EXPECT_EQ(a.PlayersConnected(), 0);
+    ASSERT_TRUE(pollUntil([&] { return b.PlayersConnected() == 1; }));
+    EXPECT_EQ(b.playersConnected, 1);
+    EXPECT_FALSE(b.StartVoiceChat()) << "no voice chat on this machine";
 }
 
 TEST(GameCenterWrapper, LogsInAndReportsAchievements) {

@@ -11,6 +11,7 @@
 #include "community/Dialogs.h"
 #include "community/LeaderboardCategories.h"
 #include "community/LocalCommunity.h"
+#include "community/LocalMatch.h"
 #include "community/ScoreStore.h"
 #include "prefs/Prefs.h"
 
@@ -302,6 +303,110 @@ TEST(SpawnedDialogs, ArgumentsReachTheProgramAsTheyStandAndItsExitIsSeen) {
     dialogs.Stop(slow);
     EXPECT_TRUE(dialogs.Finished(slow, &status));
     EXPECT_FALSE(community::SpawnedDialogs("no-such-dialog-program").Available());
+}
+
+}  // namespace
+
+namespace {
+
+struct MatchLog {
+    std::vector<std::string> lines;
+    community::LocalMatch::Events events() {
+        return {[this] { lines.push_back("found"); }, [this] { lines.push_back("failed"); },
+                [this](community::Bytes const& d, std::string const& p) {
+                    lines.push_back(p + ": " + std::string(d.begin(), d.end()));
+                },
+                [this](std::string const& p, community::PlayerState) { lines.push_back(p + " left"); }};
+    }
+};
+
+// Polls every side until `done` holds or about `rounds` milliseconds have passed.
+template <typename Done>
+bool PollUntil(std::vector<std::pair<community::LocalMatch*, MatchLog*>> const& sides, Done done, int rounds = 2000) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+        for (auto const& side : sides) side.first->Poll(side.second->events());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+TEST(LocalMatch, ThreeInstancesFormAMatchAndGetEveryPacketInOrder) {
+    TempDir folder;
+    community::LocalMatch ann(folder.path(), "ann"), bob(folder.path(), "bob"), cid(folder.path(), "cid");
+    MatchLog annLog, bobLog, cidLog;
+    ASSERT_TRUE(ann.Find(3, 4));
+    ASSERT_TRUE(bob.Find(3, 4));
+    auto const all = std::vector<std::pair<community::LocalMatch*, MatchLog*>>{
+        {&ann, &annLog}, {&bob, &bobLog}, {&cid, &cidLog}};
+    PollUntil(all, [] { return false; }, 50);  // two are not enough
+    EXPECT_FALSE(ann.Running() || bob.Running());
+    ASSERT_TRUE(cid.Find(3, 4));
+    ASSERT_TRUE(PollUntil(all, [&] { return ann.Running() && bob.Running() && cid.Running(); }));
+    EXPECT_EQ(ann.OtherPlayers(), 2);
+    EXPECT_EQ(cid.OtherPlayers(), 2);
+    std::vector<std::string> lobbies;
+    for (auto const& e : std::filesystem::directory_iterator(folder.path())) lobbies.push_back(e.path());
+    EXPECT_TRUE(lobbies.empty()) << "the lobby closes once the match forms";
+
+    ASSERT_TRUE(bob.Send({'A'}));
+    ASSERT_TRUE(bob.Send({'B'}));
+    ASSERT_TRUE(PollUntil(all, [&] { return annLog.lines.size() == 3 && cidLog.lines.size() == 3; }));
+    ASSERT_TRUE(ann.Send({'C'}));
+    ASSERT_TRUE(PollUntil(all, [&] { return bobLog.lines.size() == 2 && cidLog.lines.size() == 4; }));
+    EXPECT_EQ(annLog.lines, (Rows{"found", "bob: A", "bob: B"}));
+    EXPECT_EQ(cidLog.lines, (Rows{"found", "bob: A", "bob: B", "ann: C"}));
+    EXPECT_EQ(bobLog.lines, (Rows{"found", "ann: C"}));
+
+    cid.Leave();
+    ASSERT_TRUE(PollUntil(all, [&] { return bob.OtherPlayers() == 1; }));
+    EXPECT_EQ(ann.OtherPlayers(), 1);
+    EXPECT_EQ(bobLog.lines.back(), "cid left");
+    ann.Leave();
+    ASSERT_TRUE(PollUntil(all, [&] { return bob.OtherPlayers() == 0; }));
+    EXPECT_FALSE(bob.Send({'D'}) && bob.OtherPlayers() > 0);
+}
+
+TEST(LocalMatch, NobodyJoiningFailsAfterTheTimeOutAndLeavesNoLobby) {
+    TempDir folder;
+    community::LocalMatch ann(folder.path(), "ann", 0.05);
+    MatchLog log;
+    ASSERT_TRUE(ann.Find(2, 2));
+    EXPECT_TRUE(ann.Searching());
+    ASSERT_TRUE(PollUntil({{&ann, &log}}, [&] { return !log.lines.empty(); }));
+    EXPECT_EQ(log.lines, Rows{"failed"});
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_FALSE(community::LocalMatch(folder.path(), "").Find(2, 2)) << "nobody to play as";
+}
+
+TEST(LocalMatch, PacketsDecodeOnlyWhenWholeAndWellFormed) {
+    community::MatchPacket const relay{community::MatchPacket::Relay, {"ann"}, {1, 2, 3}};
+    community::Bytes const bytes = community::EncodeMatchPacket(relay);
+    community::MatchPacket read;
+    ASSERT_TRUE(community::DecodeMatchPacket(bytes.data(), bytes.size(), read));
+    EXPECT_EQ(read.names, Rows{"ann"});
+    EXPECT_EQ(read.payload, (community::Bytes{1, 2, 3}));
+    struct Case {
+        community::Bytes bytes;
+        bool ok;
+    };
+    Case const cases[] = {
+        {{}, false},
+        {{'D', 0}, true},             // an empty packet of data
+        {{'D', 1, 1, 'a'}, false},    // data carries no name
+        {{'X', 0}, false},            // unknown type
+        {{'H', 1, 3, 'a', 'n'}, false},  // a name past the end
+        {{'H', 1, 0}, false},         // an empty name
+        {{'H', 0}, false},            // hello without a name
+        {{'H', 1, 1, 'a', 'x'}, false},  // hello with a payload
+        {{'S', 1, 1, 'a'}, false},    // a match of one
+        {{'S', 2, 1, 'a', 1, 'b'}, true},
+        {{'L', 200}, false},          // more names than allowed
+    };
+    for (Case const& c : cases) {
+        community::MatchPacket out;
+        EXPECT_EQ(community::DecodeMatchPacket(c.bytes.data(), c.bytes.size(), out), c.ok)
+            << std::string(c.bytes.begin(), c.bytes.end());
+    }
 }
 
 }  // namespace
