@@ -4,6 +4,7 @@
 
 #include "CommunityLayer.h"
 #include "FileRoots.h"
+#include "TempDir.h"
 #include "LeaderboardCategoriesWriter.h"
 
 namespace {
@@ -111,8 +112,12 @@ TEST_F(CommunityLayerTest, StartGameCenterLogsInOnceAndRestartsALoggedOutClient)
 
     kit.authenticated = false;
     tools.isGCPlayerLoggedIn = false;
+    testing_support::ScopedEnv key("VELMIRA_COMMUNITY_KEY", "k2");
+    testing_support::ScopedEnv secret("VELMIRA_COMMUNITY_SECRET", "s2");
     tools.StartGameCenter();
     EXPECT_EQ(kit.calls, (std::vector<std::string>{"shutdownClient", "startClient", "approved no", "authenticate"}));
+    EXPECT_EQ(kit.settings.productKey, "k2") << "deployment settings replace the built-in key";
+    EXPECT_EQ(kit.settings.productSecret, "s2");
 }
 
 TEST_F(CommunityLayerTest, LoginCountsSurviveStrayCompletions) {
