@@ -13,6 +13,8 @@
 #include "FileInterfaceIPhone.h"
 #include "GameData.h"
 #include "StartUp.h"
+#include "SVCommunityTools.h"
+#include "SVCommunityToolsCpp.h"
 #include "ViewLayer.h"
 #include "window/Window.h"
 
@@ -60,7 +62,10 @@ int main() {
     }
     engine->Initialize(OnCreateApplication);
     engine->SetOnDestroyApp(OnDestroyApplication);
+    SVGetCommunityToolsSingleton()->setWindow(window);
     while (!kits::PollQuitRequested()) {
+        // Logins and closed community screens finish here.
+        SVCommunityToolsCpp::Poll();
         engine->manager->OnUpdate(kits::MonotonicMillis());
         // The frame timer ticks at 1/120 s.
         timespec const tick{0, 8333333};

@@ -10,7 +10,7 @@
 #include "SVFile.h"
 #include "community/LeaderboardCategories.h"
 #include "FileInterfaceIPhone.h"
-#include "community/FakeCommunity.h"
+#include "community/LocalCommunity.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ SVCommunityTools* communityToolsInstance = nullptr;
 
 SVCommunityTools* SVGetCommunityToolsSingleton() {
     if (!communityToolsInstance) {
-        communityToolsInstance = new SVCommunityTools(std::make_unique<community::FakeBackend>());
+        communityToolsInstance = new SVCommunityTools(community::MakeLocalBackend(FileInterfaceIPhone::WritableRoot()));
     }
     return communityToolsInstance;
 }
@@ -229,21 +229,19 @@ void SVCommunityTools::screenOpened() {
     slowDownAnimation = true;
 }
 
-std::string SVCommunityTools::leaderboardCategory(int boardId) const {
-    if (!SVFile::fileInterface) return std::string();
+std::map<int, std::string> SVCommunityTools::leaderboardCategories() const {
+    std::map<int, std::string> categories;
     unsigned int handle = 0;
-    if (!SVFile::OpenRead(kCategoriesFile, &handle)) return std::string();
+    if (!SVFile::fileInterface || !SVFile::OpenRead(kCategoriesFile, &handle)) return categories;
     int const size = SVFile::GetFileSize(handle);
     std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     bool const read = size > 0 && SVFile::Read(static_cast<unsigned int>(size), text.data(), handle);
     SVFile::Close(handle);
-    std::map<int, std::string> categories;
     std::string error;
     if (!read || !community::ParseLeaderboardCategories(text, categories, &error)) {
-        std::fprintf(stderr, "%s: %s; read as far as it goes\n", kCategoriesFile, read ? error.c_str() : "unreadable");
+        std::fprintf(stderr, "%s: %s; read up to the fault\n", kCategoriesFile, read ? error.c_str() : "unreadable");
     }
-    auto const found = categories.find(boardId);
-    return found == categories.end() ? std::string() : found->second;
+    return categories;
 }
 
 void SVCommunityTools::LaunchGameCenterWithLeaderboardPage(int key) {
@@ -254,8 +252,11 @@ void SVCommunityTools::LaunchGameCenterWithLeaderboardPage(int key) {
     SocialId const board = findSocialLeaderboardIdFor(key);
     if (board.index < 0) {
         screen->request.everyBoard = backend_->CanShowEveryBoard();
+        if (screen->request.everyBoard) screen->request.names = leaderboardCategories();
     } else {
-        screen->request.category = leaderboardCategory(board.id);
+        std::map<int, std::string> const categories = leaderboardCategories();
+        auto const found = categories.find(board.id);
+        if (found != categories.end()) screen->request.category = found->second;
         screen->request.boardId = board.id;
     }
     screen->setParent(this);

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -210,7 +211,7 @@ private:
     void screenOpened();
     bool hasScreenHost() const { return viewController != nullptr; }
     void openHost();
-    std::string leaderboardCategory(int boardId) const;
+    std::map<int, std::string> leaderboardCategories() const;
 
     std::unique_ptr<community::Backend> backend_;
     Clock clock_;

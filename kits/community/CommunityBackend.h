@@ -5,6 +5,7 @@
 // Poll(), on the caller's thread; nothing is delivered from inside a request.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct LeaderboardRequest {
     bool everyBoard = false;  // no category: every board
     std::string category;     // empty: the service's default board
     int boardId = -1;         // the board the category names, -1 when unknown
+    std::map<int, std::string> names;  // every board: the category names known
 };
 
 enum class Screen { Leaderboard, Achievements, Matchmaker };

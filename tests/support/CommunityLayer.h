@@ -3,6 +3,8 @@
 // the one instance for the life of the object; the instance, the per-run
 // caches and the kit's recorded state are put back afterwards.
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 
@@ -53,6 +55,14 @@ private:
     SocialXtra savedAchievements_[1];
     SocialXtra savedBoards_[kSocialLeaderboards];
     int windowStandIn_ = 0;
+};
+
+// A test with the layer over the scripted kit.
+class CommunityTest : public ::testing::Test {
+protected:
+    CommunityLayer layer;
+    SVCommunityTools& tools = layer.tools();
+    community::FakeBackend& kit = layer.kit();
 };
 
 }  // namespace testing_support
