@@ -7,6 +7,7 @@
 
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "MVStat.h"
 #include "ViewLayer.h"
 #include "window/Window.h"
 
@@ -42,12 +43,17 @@ int main() {
         delete window;
         return 1;
     }
+    // A usage session runs while the program does; the stored ones are sent now.
+    MVStat::initAndStartWithAppCode(MVStat::AppCodeFromEnvironment());
     while (!kits::PollQuitRequested()) {
+        MVStat::Poll();
         engine->manager->OnUpdate(kits::MonotonicMillis());
         // The frame timer ticks at 1/120 s.
         timespec const tick{0, 8333333};
         nanosleep(&tick, nullptr);
     }
+    MVStat::end();
+    MVStat::DropUpload();  // its sessions stay stored for the next start
     engine->manager->Quit();
     engine->Release();
     delete engine;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "FileSizeLimit.h"
 #include "LoopbackServer.h"
 #include "SVLocation.h"
 #include "TempDir.h"
@@ -462,18 +463,29 @@ TEST_F(DealerActions, ContactCardParsesBackToTheDealer) {
     EXPECT_EQ(phones, 1u);
 }
 
-TEST_F(DealerActions, AReadOnlyContactsFolderGivesZeroAndNoFile) {
+TEST_F(DealerActions, AContactThatCannotBeWrittenGivesZeroAndNoFile) {
     std::string const folder = home_.path() + "/Velmira/Contacts";
-    std::filesystem::create_directories(folder);
-    chmod(folder.c_str(), 0500);
     SVLocation loc;
     SVLocationEntry e;
     e.name = Text("Dealer");
-    if (geteuid() != 0) {
+    e.street = Text(std::string(200, 's'));
+    std::filesystem::create_directories(folder);
+    {
+        // A write cut short by the file-size limit (root ignores folder modes).
+        testing_support::FileSizeLimit limit(64);
         EXPECT_EQ(loc.AddContact(&e), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    if (geteuid() != 0) {
+        chmod(folder.c_str(), 0500);
+        EXPECT_EQ(loc.AddContact(&e), 0);
+        chmod(folder.c_str(), 0700);
         EXPECT_TRUE(std::filesystem::is_empty(folder));
     }
-    chmod(folder.c_str(), 0700);
+    // No folder can be made where a file stands.
+    std::filesystem::remove(folder);
+    std::ofstream(folder) << "x";
+    EXPECT_EQ(loc.AddContact(&e), 0);
 }
 
 }  // namespace
