@@ -12,6 +12,7 @@
 #include "Engine.h"
 #include "FileInterfaceIPhone.h"
 #include "GameData.h"
+#include "MVStat.h"
 #include "StartUp.h"
 #include "SVCommunityTools.h"
 #include "SVCommunityToolsCpp.h"
@@ -63,14 +64,19 @@ int main() {
     engine->Initialize(OnCreateApplication);
     engine->SetOnDestroyApp(OnDestroyApplication);
     SVGetCommunityToolsSingleton()->setWindow(window);
+    // A usage session runs while the program does; the stored ones are sent now.
+    MVStat::initAndStartWithAppCode(MVStat::AppCodeFromEnvironment());
     while (!kits::PollQuitRequested()) {
         // Logins and closed community screens finish here.
         SVCommunityToolsCpp::Poll();
+        MVStat::Poll();
         engine->manager->OnUpdate(kits::MonotonicMillis());
         // The frame timer ticks at 1/120 s.
         timespec const tick{0, 8333333};
         nanosleep(&tick, nullptr);
     }
+    MVStat::end();
+    MVStat::DropUpload();  // its sessions stay stored for the next start
     TerminateGame(engine);
     engine->Release();
     delete engine;

@@ -74,4 +74,13 @@ bool Utf16ToUtf8(unsigned short const* units, std::size_t size, std::string& out
     return true;
 }
 
+std::string Utf8Prefix(std::string const& text, std::size_t chars) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == chars) return text.substr(0, i);
+    }
+    return text;
+}
+
 }  // namespace SelvaEngine

@@ -15,4 +15,7 @@ bool Utf8ToUtf16(unsigned char const* text, std::size_t size, std::vector<unsign
 // Encodes `size` units; a zero unit or a lone surrogate makes the result false.
 bool Utf16ToUtf8(unsigned short const* units, std::size_t size, std::string& out);
 
+// The first `chars` characters of UTF-8 text: never cut inside a character.
+std::string Utf8Prefix(std::string const& text, std::size_t chars);
+
 }  // namespace SelvaEngine

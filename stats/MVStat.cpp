@@ -17,6 +17,7 @@
 
 #include "FileInterfaceIPhone.h"
 #include "PreferredLanguages.h"
+#include "Utf8.h"
 #include "crypto/Md5.h"
 #include "files/AtomicFile.h"
 #include "net/Http.h"
@@ -222,15 +223,7 @@ StatSettings StatSettings::FromEnvironment() {
     return s;
 }
 
-std::string MVStat::CutName(std::string const& name) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        // A character starts at every byte that is not a UTF-8 continuation byte.
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == kMaxNameLength)
-            return name.substr(0, i);
-    }
-    return name;
-}
+std::string MVStat::CutName(std::string const& name) { return SelvaEngine::Utf8Prefix(name, kMaxNameLength); }
 
 void MVStat::initAndStartWithAppCode(char const* appCode) {
     State& st = state();

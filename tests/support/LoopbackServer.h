@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -25,8 +26,9 @@ public:
     // The base URL, "http://127.0.0.1:<port>".
     std::string Start() {
         port_ = server_.bind_to_any_port("127.0.0.1");
-        // The socket already listens: requests wait in its queue until the loop runs.
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the loop runs would be missed and the loop never end.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Url();
     }
     void Stop() {
