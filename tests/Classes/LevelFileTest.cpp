@@ -179,6 +179,8 @@ TEST_F(LevelFile, BadFilesFailWithTheirCode) {
          kLevelBadCount},
         {"repeated point", patched([](LevelFileContent& l) { l.collisionPoints[1] = {{l.collisionPoints[0][0], 50, l.collisionPoints[0][2]}}; }),
          kLevelBadCurve},
+        {"start far outside", patched([](LevelFileContent& l) { l.start[0] = -2147483576; }), kLevelBadValue},
+        {"curve point far outside", patched([](LevelFileContent& l) { l.trackPoints[0][2] = 1 << 24; }), kLevelBadValue},
     };
     for (Case const& c : cases) Parse(c.bytes, c.code), (void)c.name;
 

@@ -23,6 +23,16 @@ int Count(ByteIn& in, std::size_t recordSize, int& count) {
     return kLevelOk;
 }
 
+// World coordinates of a real level stay far inside this; beyond it the
+// level's offsets and curve arithmetic would overflow.
+constexpr int kMaxCoordinate = 1 << 24;
+
+// Reads a world coordinate: kLevelOk, kLevelTruncated or kLevelBadValue.
+int Coordinate(ByteIn& in, int& v) {
+    if (!in.I32(v)) return kLevelTruncated;
+    return v > -kMaxCoordinate && v < kMaxCoordinate ? kLevelOk : kLevelBadValue;
+}
+
 int Points(ByteIn& in, std::vector<std::array<int, 3>>& points) {
     int n = 0;
     if (int const r = Count(in, 12, n)) return r;
@@ -30,7 +40,7 @@ int Points(ByteIn& in, std::vector<std::array<int, 3>>& points) {
     points.resize(static_cast<std::size_t>(n));
     for (auto& p : points) {
         for (int& v : p) {
-            if (!in.I32(v)) return kLevelTruncated;
+            if (int const r = Coordinate(in, v)) return r;
         }
     }
     // The tracking step divides by segment lengths on the ground plane.
@@ -82,9 +92,10 @@ int ParseLevelFile(unsigned char const* data, std::size_t size, LevelData& out) 
     if (int const r = Count(in, 11, n)) return r;
     out.models.resize(static_cast<std::size_t>(n));
     for (LevelModel& m : out.models) {
-        if (!in.U32(m.mesh) || !in.U8(m.tileX) || !in.U8(m.tileZ) || !in.U8(m.quarterTurns) || !in.I32(m.y)) {
+        if (!in.U32(m.mesh) || !in.U8(m.tileX) || !in.U8(m.tileZ) || !in.U8(m.quarterTurns)) {
             return kLevelTruncated;
         }
+        if (int const r = Coordinate(in, m.y)) return r;
     }
 
     if (int const r = Count(in, 1, n)) return r;
@@ -107,7 +118,7 @@ int ParseLevelFile(unsigned char const* data, std::size_t size, LevelData& out) 
     }
 
     for (int& v : out.start) {
-        if (!in.I32(v)) return kLevelTruncated;
+        if (int const r = Coordinate(in, v)) return r;
     }
     if (!I16(in, out.startRotation)) return kLevelTruncated;
     for (signed char& c : out.checkpoints) {
@@ -120,7 +131,7 @@ int ParseLevelFile(unsigned char const* data, std::size_t size, LevelData& out) 
         if (!in.I8(c.type) || !in.I8(c.tileX) || !in.I8(c.tileZ)) return kLevelTruncated;
         c.valueCount = c.type == 4 ? 6 : (c.type == 3 || c.type == 5 ? 3 : 0);
         for (int i = 0; i < c.valueCount; ++i) {
-            if (!in.I32(c.values[i])) return kLevelTruncated;
+            if (int const r = Coordinate(in, c.values[i])) return r;
         }
     }
 

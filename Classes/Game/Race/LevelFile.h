@@ -19,6 +19,7 @@ enum LevelFileResult {
     kLevelBadCount = -4,   // a negative count, or more points than a curve holds
     kLevelBadNode = -5,    // an unknown shape type or a shape without area
     kLevelBadCurve = -6,   // two consecutive points on one spot of the ground plane
+    kLevelBadValue = -7,   // a coordinate far outside any level
 };
 
 struct LevelModel {
