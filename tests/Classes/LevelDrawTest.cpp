@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrameTurn.h"
+#include "GLEngine.h"
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "PaintCanvas.h"
+#include "Physics/TileWorld.h"
+#include "Race/RLevel.h"
+#include "Race/Spline.h"
+#include "ResourceList.h"
+#include "SampleTracks.h"
+#include "TempDir.h"
+
+namespace {
+
+using SelvaEngine::SVMath::Matrix;
+using SelvaEngine::SVMath::Vector;
+using testing_support::GLEngine;
+using testing_support::Pipeline;
+
+char const* const kLevels[3] = {"data/tracks/track01_race.w2b", "data/tracks/track01_slalom.w2b",
+                                "data/tracks/track01_brake.w2b"};
+
+class LevelDraw : public ::testing::TestWithParam<Pipeline> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tools::WriteSampleTracks(bundle.path()));
+        gl.reset(new GLEngine(GetParam()));
+        ASSERT_TRUE(gl->ready);
+        gl->engine->PreUpdate();
+        canvas().SetResourceList(nullptr, 0);
+        BuildResourceList(&canvas());
+    }
+    void TearDown() override {
+        gl.reset();
+        testing_support::ResetGameData();
+    }
+    SelvaEngine::PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
+    unsigned int GamePixel(int x, int y) {
+        int px = 0, py = 0;
+        SelvaEngine::GameToPortrait(canvas().GetGameOrientation(), canvas().GetWidth(), canvas().GetHeight(), x, y, px,
+                                    py);
+        return gl->ViewPixel(px, gl->engine->backingHeight - 1 - py);
+    }
+
+    testing_support::TempDir bundle;
+    testing_support::TempDir home;
+    testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", bundle.path()};
+    testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};
+    std::unique_ptr<GLEngine> gl;
+};
+
+TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
+    for (int kind = 0; kind < 3; ++kind) {
+        GameData::race_type = static_cast<signed char>(kind);
+        RLevel level;
+        ASSERT_TRUE(level.loadLevel(0, SelvaEngine::String(kLevels[kind], false), &canvas(), 4)) << kind;
+        EXPECT_EQ(level.extraTransform != RLevel::kNone, kind == 0);
+        int const startPoint = kind == 2 ? 11 : 0;
+        float start[3];
+        level.getTrackSpline()->getCP(startPoint, start);
+        int const tile = Physics::TileIndex(start[2]) * level.getWidth() + Physics::TileIndex(start[0]);
+        unsigned const transform = level.tileTransforms[static_cast<std::size_t>(tile)];
+        ASSERT_NE(transform, RLevel::kNone);
+
+        // The surface under the start is plain road: u 0.40, and 0.18 read from the top.
+        float u = 0, v = 0;
+        canvas().TransformGet2DPickedTextureRegion(transform, int(start[0]), 0, int(start[2]), 0, u, v);
+        EXPECT_NEAR(u, 0.40f, 1e-3) << kind;
+        EXPECT_NEAR(1.0f - v, 0.18f, 1e-3) << kind;
+        if (kind == 2) {
+            int const t = Physics::TileIndex(float(level.getBrakeTargetZ())) * level.getWidth() +
+                          Physics::TileIndex(float(level.getBrakeTargetX()));
+            canvas().TransformGet2DPickedTextureRegion(level.tileTransforms[std::size_t(t)], level.getBrakeTargetX(), 0,
+                                                       level.getBrakeTargetZ(), 0, u, v);
+            EXPECT_NEAR(u, 0.52f, 1e-3);
+            EXPECT_NEAR(1.0f - v, 0.31f, 1e-3);
+        }
+
+        // Seen from above the start, the middle of the screen is road and the edge grass
+        // (from higher up in the slalom, whose hall is road wall to wall).
+        float const eye = kind == 1 ? 12000.0f : 2500.0f;
+        unsigned camera = RLevel::kNone;
+        canvas().CameraCreate(camera);
+        canvas().CameraSetPerspective(camera, 1.0f, 10.0f, 100000.0f);
+        canvas().CameraSetCurrent(camera);
+        canvas().CameraSetLocal(camera, SelvaEngine::SVMath::MatrixGetLookAt(Vector(start[0], eye, start[2] + 1),
+                                                                              Vector(start[0], 0, start[2]),
+                                                                              Vector(0, 1, 0)));
+        canvas().ClearBuffer(0xFF00FFFFu);
+        canvas().Begin3d();
+        level.render(0, 0, &canvas());
+        canvas().End3d();
+        unsigned const middle = GamePixel(480, 320);
+        unsigned const r = middle >> 24, g = (middle >> 16) & 0xFF, b = (middle >> 8) & 0xFF;
+        EXPECT_NE(middle, 0xFF00FFFFu) << kind;
+        EXPECT_GT(r + g + b, 30u) << std::hex << middle;
+        EXPECT_LT(std::max(r, std::max(g, b)) - std::min(r, std::min(g, b)), 40u) << std::hex << middle;  // grey road
+        int greenish = 0;
+        for (int y : {20, 620}) {
+            for (int x : {20, 940}) {
+                unsigned const p = GamePixel(x, y);
+                greenish += ((p >> 16) & 0xFF) > (p >> 24) + 30;
+            }
+        }
+        EXPECT_GT(greenish, 0) << kind;
+        canvas().ReleaseAllResources();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, LevelDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
+                         testing_support::PipelineName);
+
+}  // namespace
