@@ -207,6 +207,7 @@ void ShowroomScene::toggleAnimation() {
 }
 
 int ShowroomScene::startMovingScene(int x, int y, void* touch) {
+    if (!touch) return 0;  // a finger without identity cannot be followed
     if (!first.touch) {
         first = Finger{touch, x, y};
         velocity = Vector();
