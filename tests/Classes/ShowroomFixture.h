@@ -1,0 +1,174 @@
+#pragma once
+// The showroom on a real context: the generated showroom files (room, cars,
+// icons) and the English texts in a bundle made once per program, the game's
+// resource list on the canvas, and whole frames read back as the player sees them.
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FrameTurn.h"
+#include "GLEngine.h"
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "GameText.h"
+#include "LangFileWriter.h"
+#include "PaintCanvas.h"
+#include "ResourceFiles.h"
+#include "ResourceList.h"
+#include "SampleData.h"
+#include "SampleTexts.h"
+#include "TempDir.h"
+#include "photos/Photos.h"
+
+namespace showroom_test {
+
+using testing_support::GLEngine;
+using testing_support::Pipeline;
+
+// The showroom's files of the sample data, written once.
+inline std::string const& ShowroomBundle() {
+    static testing_support::TempDir* dir = nullptr;
+    static std::string bundle;
+    if (!dir) {
+        dir = new testing_support::TempDir();
+        std::string error;
+        bool ok = tools::WriteLangFile(dir->file(tools::LanguageFileName(0)), tools::GameTexts(0));
+        for (std::string const& name : GameResourceFiles()) {
+            if (name.find("showroom") == std::string::npos) continue;
+            ok = ok && tools::WriteSampleResource(dir->path(), name, error);
+        }
+        if (ok) bundle = dir->path();
+        else ADD_FAILURE() << "showroom data not written " << error;
+        std::atexit([] { delete dir; });
+    }
+    return bundle;
+}
+
+// A frame in game orientation, rows from the top.
+struct Frame {
+    kits::RgbaImage image;
+    unsigned int At(int x, int y) const {
+        unsigned char const* p = &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+        return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
+    }
+};
+
+inline int Channel(unsigned int rgba, int k) { return int((rgba >> (24 - 8 * k)) & 0xFF); }
+inline int ColourDistance(unsigned int a, unsigned int b) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d += std::abs(Channel(a, k) - Channel(b, k));
+    return d;
+}
+
+class ShowroomGL : public ::testing::TestWithParam<Pipeline> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(ShowroomBundle().empty());
+        gl.reset(new GLEngine(GetParam()));
+        ASSERT_TRUE(gl->ready);
+        gl->engine->PreUpdate();
+        canvas().SetResourceList(nullptr, 0);
+        BuildResourceList(&canvas());
+        GameData::gameText = new GameText();
+        GameData::gameText->setLanguage(0, tools::kTextCount);
+    }
+    void TearDown() override {
+        gl.reset();
+        GameText::currentLang = language;
+    }
+
+    SelvaEngine::PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
+    // The next frame's interval as the manager reports it.
+    void SetFrameMillis(long long ms) {
+        SelvaEngine::ApplicationManager& m = *gl->engine->manager;
+        m.prevFrameTimeMillis = m.frameTimeMillis;
+        m.frameTimeMillis += ms;
+    }
+    // Starts a frame on the view framebuffer; draw, then Grab.
+    void BeginFrame() { gl->engine->PreUpdate(); }
+    // The view framebuffer as the player sees it; also saved as "<name>.png"
+    // in the folder VELMIRA_TEST_FRAMES names, for looking at it.
+    Frame Grab(std::string const& name) {
+        SelvaEngine::Engine& e = *gl->engine;
+        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
+        glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        Frame f{SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
+                                                   canvas().GetGameOrientation())};
+        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
+            std::vector<unsigned char> png;
+            if (kits::EncodePNG(f.image, png)) {
+                std::string const suffix = GetParam() == Pipeline::ES2 ? "_es2" : "_es1";
+                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
+                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
+            }
+        }
+        return f;
+    }
+
+    short const language = GameText::currentLang;
+    testing_support::ScopedGameData state;
+    testing_support::TempDir home;
+    testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", ShowroomBundle()};
+    testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};
+    std::unique_ptr<GLEngine> gl;
+};
+
+}  // namespace showroom_test
+
+namespace showroom_test {
+
+// Text as 8-bit for messages; the sample texts are ASCII where the tests look.
+inline std::string Narrow(SelvaEngine::String const& s) {
+    std::string out;
+    for (unsigned int i = 0; i < s.length; ++i) out += char(s.buffer[i] < 128 ? s.buffer[i] : '?');
+    return out;
+}
+inline std::string GameTextNarrow(int index) {
+    SelvaEngine::String const* text = GameData::gameText->getText(index);
+    return text ? Narrow(*text) : std::string("<missing>");
+}
+
+// The pixels where two frames differ: where the paint or a part changed.
+struct Mask {
+    std::vector<bool> on;
+    int count = 0;
+    long sumX = 0, sumY = 0;
+};
+inline Mask Difference(Frame const& a, Frame const& b, int threshold = 60) {
+    Mask m;
+    m.on.assign(a.image.pixels.size() / 4, false);
+    for (int y = 0; y < a.image.height; ++y)
+        for (int x = 0; x < a.image.width; ++x) {
+            if (ColourDistance(a.At(x, y), b.At(x, y)) < threshold) continue;
+            m.on[std::size_t(y) * std::size_t(a.image.width) + std::size_t(x)] = true;
+            ++m.count;
+            m.sumX += x;
+            m.sumY += y;
+        }
+    return m;
+}
+// Mean colour of a frame over a mask, channels 0..2.
+inline std::vector<double> MeanOver(Frame const& f, Mask const& m) {
+    std::vector<double> mean(3, 0.0);
+    for (int y = 0; y < f.image.height; ++y)
+        for (int x = 0; x < f.image.width; ++x) {
+            if (!m.on[std::size_t(y) * std::size_t(f.image.width) + std::size_t(x)]) continue;
+            for (int c = 0; c < 3; ++c) mean[std::size_t(c)] += Channel(f.At(x, y), c);
+        }
+    for (double& v : mean) v /= m.count ? m.count : 1;
+    return mean;
+}
+// Pixels set in both masks, as a part of the first mask.
+inline double Overlap(Mask const& a, Mask const& b) {
+    int both = 0;
+    for (std::size_t i = 0; i < a.on.size(); ++i) both += a.on[i] && b.on[i];
+    return a.count ? double(both) / a.count : 0.0;
+}
+
+}  // namespace showroom_test
