@@ -70,6 +70,13 @@ void Engine::BindTexture(unsigned int target, unsigned int name) {
 
 void Engine::ForgetTextureBindings() {
     for (unsigned int& t : boundTextures) t = kNoTexture;
+    // The fixed pipeline must not go on texturing through a unit the cache no
+    // longer knows: the next draw would sample whatever now has that name.
+    if (!enableShader && textureUnitCount > 1) {
+        ActivateTextureUnit(1);
+        glDisable(GL_TEXTURE_2D);
+        ActivateTextureUnit(0);
+    }
 }
 
 void Engine::ApplyTexture(unsigned int unit, unsigned int target, SVLoadedTexture const& record) {

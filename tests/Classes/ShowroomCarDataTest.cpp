@@ -95,12 +95,10 @@ TEST_P(ShowroomCarData, TheBodyShowsEachPaintAndTheRimSetsSwap) {
         ShowroomScene scene(&canvas(), gl->engine->manager, car.get());
         scene.initialize();
         auto draw = [&](std::string const& name) {
-            // Two frames: the first after loading may still carry a texture unit
-            // the previous car left switched on (fixed-function pipeline).
-            for (int i = 0; i < 2; ++i) {
-                BeginFrame();
-                scene.render();
-            }
+            // One frame: the first after loading must already be right, also when
+            // the previous car left a texture unit switched on (fixed-function pipeline).
+            BeginFrame();
+            scene.render();
             return Grab(name);
         };
         std::vector<Frame> paints;
