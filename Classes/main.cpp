@@ -1,12 +1,18 @@
-// The program's host: the engine with its device half in a window, driven
-// once a frame until the window closes.
+// The program's host: the device is classified, the engine with its device
+// half opens in a window, the game starts inside it and runs once a frame
+// until the window closes; then the game stops with its module released
+// before the sound service goes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "FileInterfaceIPhone.h"
+#include "GameData.h"
+#include "StartUp.h"
 #include "ViewLayer.h"
 #include "window/Window.h"
 
@@ -25,30 +31,42 @@ void ChooseScreen(SelvaEngine::ViewLayer& layer) {
         std::printf("VELMIRA_SCREEN: unknown screen %s, using 640x960\n", screen);
     }
 }
+
 }  // namespace
 
 int main() {
     SelvaEngine::ViewLayer layer;
     ChooseScreen(layer);
+    // The landscape width decides the high-resolution files.
+    int const width = layer.pointHeight * layer.scale;
+    std::string const data = FileInterfaceIPhone::BundleRoot();
+    std::string const missing = MissingStartUpFile(data, width == 960 || width == 1024);
+    if (!missing.empty()) {
+        std::printf("The data folder %s lacks %s: `make run` makes it\n", data.c_str(), missing.c_str());
+        return 1;
+    }
+    GameData::identifyDevice();
     kits::Window* window = kits::Window::Create("Velmira", layer.pointHeight * layer.scale,
                                                 layer.pointWidth * layer.scale, true);
     if (!window) return 1;
     layer.window = window;
 
     auto* engine = new SelvaEngine::Engine();
-    if (!engine->InitGL(&layer, true)) {
+    if (!engine->InitGL(&layer, GameData::use_opengl_es2 != 0)) {
         std::printf("The GL view could not be set up\n");
         delete engine;
         delete window;
         return 1;
     }
+    engine->Initialize(OnCreateApplication);
+    engine->SetOnDestroyApp(OnDestroyApplication);
     while (!kits::PollQuitRequested()) {
         engine->manager->OnUpdate(kits::MonotonicMillis());
         // The frame timer ticks at 1/120 s.
         timespec const tick{0, 8333333};
         nanosleep(&tick, nullptr);
     }
-    engine->manager->Quit();
+    TerminateGame(engine);
     engine->Release();
     delete engine;
     delete window;

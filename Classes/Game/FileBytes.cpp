@@ -76,11 +76,13 @@ bool ByteIn::Skip(std::size_t n) {
 bool WriteFileBytes(SelvaEngine::String& name, std::vector<unsigned char> const& bytes) {
     unsigned int handle = 0;
     if (!SVFile::OpenWrite(name, &handle)) return false;
-    // The file layer writes a temporary file and renames it over the old one on
-    // Close only when every write succeeded.
-    bool const ok = bytes.empty() || SVFile::Write(static_cast<unsigned int>(bytes.size()), bytes.data(), handle);
-    SVFile::Close(handle);
-    return ok;
+    // The file layer writes a file of its own and renames it over the old one
+    // on a Close that finds every write succeeded.
+    if (!bytes.empty() && !SVFile::Write(static_cast<unsigned int>(bytes.size()), bytes.data(), handle)) {
+        SVFile::Abandon(handle);
+        return false;
+    }
+    return SVFile::Close(handle);
 }
 
 bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes) {

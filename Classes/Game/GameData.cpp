@@ -110,6 +110,7 @@ int GameData::last_music_played = -1;
 FModSound* GameData::sound = nullptr;
 GameText* GameData::gameText = nullptr;
 SelvaEngine::SVRandom* GameData::random = nullptr;
+audio::Kit* GameData::soundKit = nullptr;
 
 namespace {
 int* NewFilled(int count, int value) {
@@ -139,7 +140,7 @@ void GameData::initialize() {
     time_trial_stage_record = NewFilled(18, -1);
     brake_record = NewFilled(6, -1);
     slalom_record = NewFilled(6, -1);
-    sound = new FModSound();
+    sound = soundKit ? new FModSound(*soundKit) : new FModSound();
     sound->init();
     random = new SelvaEngine::SVRandom();
     mSoundMaster = true;

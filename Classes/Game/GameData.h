@@ -10,6 +10,9 @@
 
 class FModSound;
 class GameText;
+namespace audio {
+class Kit;
+}
 class TimetrialRecord;
 
 namespace SelvaEngine {
@@ -167,6 +170,8 @@ public:
     static FModSound* sound;
     static GameText* gameText;
     static SelvaEngine::SVRandom* random;
+    // The audio kit `initialize` builds the sound service on; null: the real one.
+    static audio::Kit* soundKit;
 
 private:
     char unused_ = 0;

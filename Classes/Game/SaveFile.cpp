@@ -108,14 +108,15 @@ float ClampVolume(float v) {
 }
 
 void RepairAndClamp() {
+    // Volumes first, so the switches follow the volumes the game will use.
+    GameData::volumeMusic = ClampVolume(GameData::volumeMusic);
+    GameData::volumeFx = ClampVolume(GameData::volumeFx);
     unsigned char const low = static_cast<unsigned char>(GameData::difficulty);
     if (static_cast<unsigned char>(low - 1) > 2) GameData::difficulty = 2;
     GameData::mSoundMusic = GameData::mSoundMusic || GameData::volumeMusic > 0;
     GameData::mSoundFx = GameData::mSoundFx || GameData::volumeFx > 0;
     GameData::mSoundMaster = GameData::mSoundMaster || GameData::mSoundMusic || GameData::mSoundFx;
-    // Values later used as indexes or handed to the audio kit.
-    GameData::volumeMusic = ClampVolume(GameData::volumeMusic);
-    GameData::volumeFx = ClampVolume(GameData::volumeFx);
+    // Values later used as indexes.
     GameData::steer_mode = static_cast<signed char>(Clamp(GameData::steer_mode, 0, 1));
     GameData::controls_sensor_sensitivity = Clamp(GameData::controls_sensor_sensitivity, 0, 100);
     GameData::controls_touch_sensitivity = Clamp(GameData::controls_touch_sensitivity, 0, 100);

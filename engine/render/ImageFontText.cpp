@@ -25,6 +25,14 @@ int FindGlyph(ImageFont const& font, unsigned short code) {
 
 int GlyphWidth(ImageFont const& font, int glyph) { return static_cast<int>(font.glyphs[glyph]->positions[3]); }
 
+// Digits and Latin letters, which read left to right inside an Arabic line.
+bool IsLeftToRightUnit(unsigned short c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
+}
+
+bool IsArabicLetter(unsigned short c) { return !GameText::isNonArabicString(&c, 1); }
+
 int Advance(ImageFont const& font, unsigned short code, int width) {
     // A space 11 pixels wide advances as if it were 9.
     return (code == 32 && width == 11) ? width + font.spacing - 2 : width + font.spacing;
@@ -79,10 +87,9 @@ void ImageFontDrawString(ImageFont* font, unsigned short const* text, unsigned i
     }
     int pen = x;
     float const glyphTop = static_cast<float>(top - 2);
-    for (unsigned int n = 0; n < length; ++n) {
-        unsigned short const code = text[forward ? n : length - 1 - n];
+    auto drawUnit = [&](unsigned short code) {
         int const glyph = FindGlyph(*font, code);
-        if (glyph < 0) continue;
+        if (glyph < 0) return;
         Mesh const* quad = font->glyphs[glyph];
         int const w = GlyphWidth(*font, glyph);
         if (pen + w >= 0 && pen <= screenWidth) {
@@ -105,6 +112,25 @@ void ImageFontDrawString(ImageFont* font, unsigned short const* text, unsigned i
             }
         }
         pen += Advance(*font, code, w);
+    };
+    if (forward) {
+        for (unsigned int n = 0; n < length; ++n) drawUnit(text[n]);
+    } else {
+        // Last unit first, but a stretch from a digit or Latin letter to another
+        // with no Arabic letter between keeps its own order: "911" stays "911".
+        long i = static_cast<long>(length) - 1;
+        while (i >= 0) {
+            if (!IsLeftToRightUnit(text[i])) {
+                drawUnit(text[i--]);
+                continue;
+            }
+            long start = i;
+            for (long j = i - 1; j >= 0 && !IsArabicLetter(text[j]); --j) {
+                if (IsLeftToRightUnit(text[j])) start = j;
+            }
+            for (long k = start; k <= i; ++k) drawUnit(text[k]);
+            i = start - 1;
+        }
     }
     if (engine->textLayout && canvas->batchQuads > 0) canvas->End2d();
 }

@@ -28,6 +28,8 @@ char const kFragment[] =
     "uniform vec4 u_glColor;\n"
     "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0) + 0.0 * u_glColor; }\n";
 char const kBroken[] = "void main() { gl_FragColor = nothing; }\n";
+// A pair that would build, but one file is larger than 1 MB.
+std::string const kHuge = std::string(kFragment) + "//" + std::string(1 << 20, 'x') + "\n";
 
 enum class Where { Bundle, Writable };
 enum class Outcome { Replaced, BuiltIn, Unusable };
@@ -105,6 +107,7 @@ Case const kCases[] = {
     {"a fragment file alone", Where::Bundle, nullptr, kFragment, Outcome::BuiltIn},
     {"a pair that does not compile", Where::Bundle, kVertex, kBroken, Outcome::Unusable},
     {"a pair in the writable root", Where::Writable, kVertex, kFragment, Outcome::BuiltIn},
+    {"a fragment file over 1 MB", Where::Bundle, kVertex, kHuge.c_str(), Outcome::BuiltIn},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ShaderOverride, ::testing::ValuesIn(kCases));

@@ -33,6 +33,8 @@ namespace {
 // The whole file as text, read from the bundle (the installed file
 // interface's application root) only: program code is never taken from the
 // user-writable root, which the file layer would search first.
+constexpr off_t kMaxShaderSourceBytes = 1 << 20;
+
 bool ReadBundleSource(char const* name, std::string& text) {
     FileInterface* const files = SVFile::fileInterface;
     String const* const root = files ? files->GetAppRootDir() : nullptr;
@@ -41,6 +43,11 @@ bool ReadBundleSource(char const* name, std::string& text) {
     std::string const path = rootPath + "/" + name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A shader source is a few kilobytes; anything this large is not one.
+    if (st.st_size > kMaxShaderSourceBytes) {
+        SVOut("Shader source %s is larger than 1 MB and is not used\n", name);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

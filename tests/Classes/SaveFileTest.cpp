@@ -1,0 +1,336 @@
+#include "SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "FileRoots.h"
+#include "FileSizeLimit.h"
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "KillWhileWriting.h"
+#include "String.h"
+#include "audio/FakeEventSystem.h"
+
+namespace {
+
+using testing_support::FileRoots;
+
+std::string Hex(std::string const& bytes) {
+    static char const digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::string Repeat(std::string const& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string Bytes(std::vector<unsigned char> const& v) {
+    return std::string(v.begin(), v.end());
+}
+
+void AddPlaylist(std::initializer_list<char const*> ids) {
+    GameData::playlist = new Array<SelvaEngine::String*>();
+    for (char const* id : ids) ArrayAdd(new SelvaEngine::String(id, false), *GameData::playlist);
+}
+
+// A started game over temporary file roots and a recording audio kit.
+class SaveFileTest : public ::testing::Test {
+protected:
+    SaveFileTest() {
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::soundKit = nullptr;
+    }
+    std::string Saved() { return FileRoots::Get(roots.WritablePath("velmira_gd")); }
+    void Apply(std::string const& bytes) {
+        ApplySaveFileBytes(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
+    }
+
+    // The game state goes first, while its kit is still there.
+    audio::FakeKit kit;
+    FileRoots roots;
+    testing_support::ScopedGameData state;
+};
+
+std::string const kDefaultHex =
+    "00004842" "00004842" "010101" "32000000" "32000000" "00" "01" "01" "00000000" + Repeat("00", 48) +
+    "ffffffff" "02" + Repeat("00", 9) + Repeat("ff", 144) + "00000000";
+
+TEST_F(SaveFileTest, DefaultStateAndPlaylistBytes) {
+    RecordStoreWrite();
+    EXPECT_EQ(Hex(Saved()), kDefaultHex);
+    EXPECT_EQ(Saved().size(), 236u);
+
+    AddPlaylist({"123", "45"});
+    RecordStoreWrite();
+    std::string const withList = kDefaultHex.substr(0, 2 * 232) + "02000000" "03000000" + Hex("123") + "02000000" +
+                                 Hex("45");
+    EXPECT_EQ(Hex(Saved()), withList);
+}
+
+// Every saved member set away from its default, then read back into a fresh state.
+TEST_F(SaveFileTest, EveryFieldComesBack) {
+    GameData::volumeMusic = 12.5f;
+    GameData::volumeFx = 0.0f;
+    GameData::mSoundMaster = true;
+    GameData::mSoundMusic = true;
+    GameData::mSoundFx = false;
+    GameData::controls_sensor_sensitivity = 71;
+    GameData::controls_touch_sensitivity = 9;
+    GameData::steer_mode = 1;
+    GameData::auto_gas = false;
+    GameData::cam_type = 3;
+    GameData::initial_career_started = true;
+    GameData::initial_choose_controls = true;
+    GameData::startGameCenter = true;
+    for (int c = 0; c < 6; ++c) {
+        GameData::current_rim[c] = num_rims_per_car[c] - 1;
+        GameData::car_color[c] = (c + 1) % num_colors_per_car[c];
+        GameData::time_trial_record[c] = 60000 + c;
+        GameData::brake_record[c] = 3000 + c;
+        GameData::slalom_record[c] = 40000 + c;
+    }
+    for (int i = 0; i < 18; ++i) GameData::time_trial_stage_record[i] = 100 * i;
+    GameData::achieved_level = 0;
+    GameData::difficulty = 3;
+    GameData::showed_tutorial_brake = true;
+    GameData::showed_tutorial_control_digital = true;
+    AddPlaylist({"18446744073709551615", "7"});
+    RecordStoreWrite();
+    std::string const first = Saved();
+
+    testing_support::ResetGameData();
+    GameData::soundKit = &kit;
+    GameData::initialize();
+    GameData::soundKit = nullptr;
+    RecordStoreRead();
+    EXPECT_EQ(GameData::volumeMusic, 12.5f);
+    EXPECT_EQ(GameData::volumeFx, 0.0f);
+    EXPECT_FALSE(GameData::mSoundFx);
+    EXPECT_EQ(GameData::controls_sensor_sensitivity, 71);
+    EXPECT_EQ(GameData::controls_touch_sensitivity, 9);
+    EXPECT_EQ(GameData::steer_mode, 1);
+    EXPECT_FALSE(GameData::auto_gas);
+    EXPECT_EQ(GameData::cam_type, 3);
+    EXPECT_TRUE(GameData::initial_career_started);
+    EXPECT_FALSE(GameData::initial_choose_difficulty);
+    EXPECT_TRUE(GameData::startGameCenter);
+    EXPECT_EQ(GameData::current_rim[4], 4);
+    EXPECT_EQ(GameData::car_color[1], 2);
+    EXPECT_EQ(GameData::brake_record[5], 3005);
+    EXPECT_EQ(GameData::time_trial_stage_record[17], 1700);
+    EXPECT_EQ(GameData::achieved_level, 0);
+    EXPECT_EQ(GameData::difficulty, 3);
+    EXPECT_TRUE(GameData::showed_tutorial_control_digital);
+    EXPECT_FALSE(GameData::showed_tutorial_slalom);
+    ASSERT_NE(GameData::playlist, nullptr);
+    ASSERT_EQ(GameData::playlist->length, 2u);
+    EXPECT_TRUE(GameData::playlist_created);
+    // The switches reach the sound service.
+    EXPECT_FALSE(GameData::sound->IsCategoryEnabled(2));
+    EXPECT_TRUE(GameData::sound->IsCategoryEnabled(1));
+    RecordStoreWrite();
+    EXPECT_EQ(Saved(), first);
+}
+
+TEST_F(SaveFileTest, RepairsAndClamps) {
+    std::string const base = Bytes(SaveFileBytes());
+    struct Case {
+        char const* what;
+        std::function<void(std::string&)> edit;
+        std::function<bool()> holds;
+    };
+    auto putInt = [](std::string& b, int at, int v) { std::memcpy(&b[at], &v, 4); };
+    auto putFloat = [](std::string& b, int at, float v) { std::memcpy(&b[at], &v, 4); };
+    Case const cases[] = {
+        {"difficulty 0", [](std::string& b) { b[78] = 0; }, [] { return GameData::difficulty == 2; }},
+        {"difficulty 4", [](std::string& b) { b[78] = 4; }, [] { return GameData::difficulty == 2; }},
+        {"difficulty -1", [](std::string& b) { b[78] = '\xff'; }, [] { return GameData::difficulty == 2; }},
+        {"difficulty 3", [](std::string& b) { b[78] = 3; }, [] { return GameData::difficulty == 3; }},
+        {"switches off, volumes up",
+         [](std::string& b) { b[8] = b[9] = b[10] = 0; },
+         [] { return GameData::mSoundMaster && GameData::mSoundMusic && GameData::mSoundFx; }},
+        {"switches and volumes off",
+         [&](std::string& b) {
+             b[8] = b[9] = b[10] = 0;
+             putFloat(b, 0, 0.0f);
+             putFloat(b, 4, 0.0f);
+         },
+         [] { return !GameData::mSoundMaster && !GameData::mSoundMusic && !GameData::mSoundFx; }},
+        {"a bool byte of 7 is true", [](std::string& b) { b[79] = 7; },
+         [] { return GameData::showed_tutorial_time_trial; }},
+        {"volumes out of range",
+         [&](std::string& b) {
+             putFloat(b, 0, std::numeric_limits<float>::quiet_NaN());
+             putFloat(b, 4, 1000.0f);
+         },
+         [] { return GameData::volumeMusic == 50.0f && GameData::volumeFx == 100.0f; }},
+        {"rims and colours out of range",
+         [&](std::string& b) {
+             putInt(b, 26, 7);        // car 0 rim
+             putInt(b, 30, -3);       // car 0 colour
+             putInt(b, 26 + 20, 9);   // car 2 colour
+             putInt(b, 26 + 40, 99);  // car 5 rim
+         },
+         [] {
+             return GameData::current_rim[0] == 0 && GameData::car_color[0] == 0 && GameData::car_color[2] == 2 &&
+                    GameData::current_rim[5] == 4;
+         }},
+        {"steering and sensitivities out of range",
+         [&](std::string& b) {
+             b[19] = 5;
+             putInt(b, 11, -4);
+             putInt(b, 15, 1000);
+         },
+         [] {
+             return GameData::steer_mode == 1 && GameData::controls_sensor_sensitivity == 0 &&
+                    GameData::controls_touch_sensitivity == 100;
+         }},
+    };
+    for (Case const& c : cases) {
+        testing_support::ResetGameData();
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::soundKit = nullptr;
+        std::string bytes = base;
+        c.edit(bytes);
+        Apply(bytes);
+        EXPECT_TRUE(c.holds()) << c.what;
+    }
+}
+
+// A field before the cut is the file's, a field after it keeps the value it had.
+TEST_F(SaveFileTest, AShortFileFillsWhatItHolds) {
+    struct Field {
+        int offset, size;
+        std::function<long long()> value;
+        std::function<void()> setOld;
+    };
+    std::vector<Field> const fields = {
+        {0, 4, [] { return std::lround(GameData::volumeMusic); }, [] { GameData::volumeMusic = 20.0f; }},
+        {4, 4, [] { return std::lround(GameData::volumeFx); }, [] { GameData::volumeFx = 20.0f; }},
+        {11, 4, [] { return GameData::controls_sensor_sensitivity; }, [] { GameData::controls_sensor_sensitivity = 5; }},
+        {21, 1, [] { return GameData::cam_type; }, [] { GameData::cam_type = 1; }},
+        {30, 4, [] { return GameData::car_color[0]; }, [] { GameData::car_color[0] = 0; }},
+        {70, 4, [] { return GameData::car_color[5]; }, [] { GameData::car_color[5] = 0; }},
+        {74, 4, [] { return GameData::achieved_level; }, [] { GameData::achieved_level = -1; }},
+        {78, 1, [] { return GameData::difficulty; }, [] { GameData::difficulty = 3; }},
+        {87, 1, [] { return GameData::showed_tutorial_control_digital; },
+         [] { GameData::showed_tutorial_control_digital = false; }},
+        {88, 4, [] { return GameData::time_trial_record[0]; }, [] { GameData::time_trial_record[0] = -1; }},
+        {228, 4, [] { return GameData::time_trial_stage_record[17]; },
+         [] { GameData::time_trial_stage_record[17] = -1; }},
+    };
+    GameData::volumeMusic = 30.0f;
+    GameData::volumeFx = 40.0f;
+    GameData::controls_sensor_sensitivity = 77;
+    GameData::cam_type = 2;
+    GameData::car_color[0] = 4;
+    GameData::car_color[5] = 3;
+    GameData::achieved_level = 0;
+    GameData::difficulty = 1;
+    GameData::showed_tutorial_control_digital = true;
+    GameData::time_trial_record[0] = 5555;
+    GameData::time_trial_stage_record[17] = 6666;
+    AddPlaylist({"111", "22"});
+    std::string const full = Bytes(SaveFileBytes());
+    std::vector<long long> fileValues;
+    for (Field const& f : fields) fileValues.push_back(f.value());
+
+    for (int cut : {0, 2, 6, 13, 21, 22, 33, 72, 77, 78, 79, 90, 231, 232, 235, 236, 240, 243, 246, 250}) {
+        testing_support::ResetGameData();
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::soundKit = nullptr;
+        for (Field const& f : fields) f.setOld();
+        std::vector<long long> oldValues;
+        for (Field const& f : fields) oldValues.push_back(f.value());
+        Apply(full.substr(0, static_cast<std::size_t>(cut)));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            bool const complete = fields[i].offset + fields[i].size <= cut;
+            EXPECT_EQ(fields[i].value(), complete ? fileValues[i] : oldValues[i])
+                << "field at " << fields[i].offset << ", cut at " << cut;
+        }
+        // Playlist entries are whole or absent.
+        unsigned int const entries = GameData::playlist ? GameData::playlist->length : 0;
+        unsigned int const want = cut >= 250 ? 2 : (cut >= 243 ? 1 : 0);
+        EXPECT_EQ(entries, want) << "cut at " << cut;
+        // A count with no room for a single entry after it holds no playlist.
+        EXPECT_EQ(GameData::playlist_created, cut >= 240) << "cut at " << cut;
+    }
+}
+
+TEST_F(SaveFileTest, AbsurdCountsAndLengthsCostNothing) {
+    std::string const head = Bytes(SaveFileBytes()).substr(0, 232);
+    auto le = [](unsigned int v) { return std::string(reinterpret_cast<char const*>(&v), 4); };
+    struct Case {
+        char const* what;
+        std::string tail;
+        unsigned int entries;
+    };
+    Case const cases[] = {
+        {"a count far beyond the file", le(0x7FFFFFFF), 0},
+        {"a negative count", le(0x80000000u), 0},
+        {"a length far beyond the file", le(3) + le(0xFFFFFFFFu) + "12", 0},
+        {"a length beyond the limit", le(2) + le(2) + "12" + le(40) + std::string(40, '9'), 1},
+        {"a count larger than the entries", le(1000) + le(1) + "5", 1},
+    };
+    for (Case const& c : cases) {
+        testing_support::ResetGameData();
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::soundKit = nullptr;
+        Apply(head + c.tail);
+        unsigned int const entries = GameData::playlist ? GameData::playlist->length : 0;
+        EXPECT_EQ(entries, c.entries) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    RecordStoreWrite();
+    std::string const old = Saved();
+    GameData::volumeMusic = 1.0f;
+    AddPlaylist({"1234567890"});
+    {
+        testing_support::FileSizeLimit limit(100);
+        testing::internal::CaptureStdout();
+        RecordStoreWrite();
+        std::string const printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("velmira_gd"), std::string::npos);
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+    }
+    EXPECT_EQ(Saved(), old);
+    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"velmira_gd"});
+}
+
+TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    AddPlaylist({"1", "22", "333"});
+    auto write = [](int version) {
+        GameData::volumeMusic = version ? 10.0f : 90.0f;
+        GameData::time_trial_record[3] = version ? 61000 : 59000;
+        RecordStoreWrite();
+        return true;
+    };
+    testing_support::KillReport const report =
+        testing_support::KillWhileWriting(roots.WritablePath("velmira_gd"), write, 300, 12);
+    EXPECT_EQ(report.trials, 300);
+    EXPECT_EQ(report.torn, 0) << report.tornExample;
+    EXPECT_EQ(report.childErrors, 0);
+    EXPECT_GT(report.oldSeen, 0);
+    EXPECT_GT(report.newSeen, 0);
+}
+
+}  // namespace
