@@ -1,4 +1,5 @@
-# make run: build, make the sample data and start the program.
+# make run: build (which writes the sample data folder build/Classes/data when
+# it is missing or older than its generator) and start the program.
 # make test: build the normal and the sanitizer configurations, run each fuzzer
 # for a short while, and run every test.
 BUILD      ?= build

@@ -1,6 +1,8 @@
 #include "GameSoundData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "SoundProjectWriter.h"
 #include "WaveWriter.h"
@@ -69,28 +71,93 @@ struct Builder {
     }
 };
 
-// One placeholder sample per event, told apart by its pitch.
-std::vector<float> Placeholder(const audio::EventDef& e) {
-    const float base = 110.0f * std::pow(2.0f, float(e.id % 24) / 12.0f);
-    if (e.id == 51 || e.id == 52) {
-        // Four bars of a slow arpeggio, looped.
-        std::vector<float> s;
-        const float steps[] = {1.0f, 1.25f, 1.5f, 2.0f, 1.5f, 1.25f, 1.0f, 0.75f};
+// An engine at idle: a firing pulse with its harmonics, looped seamlessly (whole periods);
+// the rpm curve of the event raises its pitch.
+std::vector<float> EngineLoop(int id) {
+    const float base = 40.0f + float(id % 8) * 3.0f;  // each car its own note
+    const int periods = int(base);                    // one second of whole periods
+    std::vector<float> s(std::size_t(float(periods) / base * kRate));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / kRate;
+        double v = 0;
+        for (int h = 1; h <= 8; ++h) v += std::sin(2.0 * M_PI * base * h * t) / (h * (h % 2 ? 1.0 : 1.6));
+        s[i] = float(0.22 * v);
+    }
+    return s;
+}
+
+// Noise through a one-pole low-pass: tyre roll (dark) or slide and squeal (bright).
+std::vector<float> FilteredNoise(float seconds, float cutoff, float amplitude, unsigned seed) {
+    std::vector<float> s = NoiseBurst(seconds, kRate, amplitude, seed);
+    const float k = 1.0f - std::exp(-2.0f * float(M_PI) * cutoff / kRate);
+    float y = 0;
+    for (float& v : s) v = y += k * (v - y);
+    return s;
+}
+
+void Decay(std::vector<float>& s, float power) {
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] *= std::pow(1.0f - float(i) / float(s.size()), power);
+}
+
+std::vector<float> Tone(float frequency, float seconds, float amplitude) {
+    return SineWave(frequency, seconds, kRate, amplitude);
+}
+
+// Four bars of an arpeggio, looped.
+std::vector<float> MusicLoop(float root) {
+    std::vector<float> s;
+    const float steps[] = {1.0f, 1.25f, 1.5f, 2.0f, 1.5f, 1.25f, 1.0f, 0.75f};
+    for (int bar = 0; bar < 4; ++bar)
         for (float step : steps) {
-            std::vector<float> note = SineWave(base * 2.0f * step, 0.5f, kRate, 0.25f);
+            std::vector<float> note = Tone(root * step * (bar % 2 ? 1.122f : 1.0f), 0.25f, 0.25f);
+            Decay(note, 0.5f);
             s.insert(s.end(), note.begin(), note.end());
         }
+    return s;
+}
+
+// One placeholder sample per event, chosen by what the event is.
+std::vector<float> Placeholder(const audio::EventDef& e) {
+    const std::string& n = e.name;
+    auto has = [&](const char* word) { return n.find(word) != std::string::npos; };
+    if (e.id == 51 || e.id == 52) return MusicLoop(e.id == 51 ? 220.0f : 330.0f);
+    if (has("engine_loop")) return EngineLoop(e.id);
+    if (has("tyre")) return FilteredNoise(1.0f, 400.0f + 150.0f * float(e.id - 25), 0.6f, unsigned(e.id));
+    if (has("slide") || has("brake_squeal")) {
+        std::vector<float> s = FilteredNoise(1.0f, 3000.0f, 0.4f, unsigned(e.id));
+        const std::vector<float> squeal = Tone(1200.0f, 1.0f, 0.15f);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] += squeal[i];
         return s;
     }
-    if (e.loop) {
-        std::vector<float> s = SineWave(base, 1.0f, kRate, 0.3f);
-        const std::vector<float> noise = NoiseBurst(1.0f, kRate, 0.05f, unsigned(e.id) + 1);
-        for (std::size_t i = 0; i < s.size(); ++i) s[i] += noise[i];
+    if (e.loop) {  // background and ambience: soft wind
+        return FilteredNoise(1.0f, 250.0f, 0.5f, unsigned(e.id));
+    }
+    if (has("countdown")) {  // beeps: three low, the start high
+        std::vector<float> s = Tone(e.id == 0 ? 1760.0f : 880.0f, e.id == 0 ? 0.5f : 0.2f, 0.5f);
+        Decay(s, 0.3f);
         return s;
     }
-    std::vector<float> s = e.id == 13 || e.id == 22 || e.id == 38 ? NoiseBurst(0.25f, kRate, 0.5f, unsigned(e.id))
-                                                                   : SineWave(base * 4.0f, 0.2f, kRate, 0.4f);
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] *= 1.0f - float(i) / float(s.size());  // decay
+    if (has("button") || has("gear") || has("list_rest")) {  // clicks
+        std::vector<float> s = NoiseBurst(0.03f, kRate, 0.7f, unsigned(e.id) + 7);
+        const std::vector<float> body = Tone(has("gear") ? 180.0f : 2400.0f, 0.03f, 0.4f);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] += body[i];
+        Decay(s, 3.0f);
+        return s;
+    }
+    if (has("hit") || has("scrape") || has("slalom_pin")) {
+        std::vector<float> s = FilteredNoise(0.3f, 900.0f, 0.9f, unsigned(e.id));
+        Decay(s, 2.0f);
+        return s;
+    }
+    if (has("engine_start")) {
+        std::vector<float> s = EngineLoop(e.id);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] *= std::min(1.0f, float(i) / (0.3f * kRate));
+        return s;
+    }
+    // Menu swooshes, photo and camera sounds: a short falling tone.
+    const float base = 110.0f * std::pow(2.0f, float(e.id % 24) / 12.0f);
+    std::vector<float> s = Tone(base * 4.0f, 0.2f, 0.4f);
+    Decay(s, 1.0f);
     return s;
 }
 

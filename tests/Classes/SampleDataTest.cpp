@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "FileRoots.h"
+#include "FrameTurn.h"
+#include "GLEngine.h"
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "GameText.h"
+#include "ImageFont.h"
+#include "Resource.h"
+#include "ResourceFiles.h"
+#include "ResourceList.h"
+#include "SVLoadedTexture.h"
+#include "String.h"
+#include "TempDir.h"
+#include "audio/SoundProject.h"
+
+namespace {
+
+using SelvaEngine::PaintCanvas;
+using SelvaEngine::Resource;
+using testing_support::GLEngine;
+using testing_support::Pipeline;
+
+// One generated data folder for the whole program: making it is the slow part.
+class SampleData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new testing_support::TempDir();
+        auto const start = std::chrono::steady_clock::now();
+        std::string error;
+        generated_ = WriteGameSampleData(Bundle(), error);
+        std::printf("sample data written in %.1f s %s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), error.c_str());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static std::string Bundle() { return folder_->path() + "/data"; }
+
+    void SetUp() override { ASSERT_TRUE(generated_); }
+
+    // The game's file layer reading the generated folder as its bundle.
+    struct Reading {
+        testing_support::TempDir home;
+        testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", Bundle()};
+        testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};
+        FileInterfaceIPhone* files = new FileInterfaceIPhone();
+        Reading() {
+            SVFile::Release();
+            SVFile::SetInterface(files);
+        }
+        ~Reading() {
+            SVFile::Release();
+            delete files;
+        }
+    };
+
+    testing_support::ScopedGameData state;
+    static testing_support::TempDir* folder_;
+    static bool generated_;
+};
+
+testing_support::TempDir* SampleData::folder_ = nullptr;
+bool SampleData::generated_ = false;
+
+// Creates every entry of the canvas's list through the canvas; names the ones that fail.
+std::set<std::string> FailedResources(PaintCanvas& canvas) {
+    std::set<std::string> failed;
+    for (unsigned int i = 0; i < canvas.resources.length; ++i) {
+        Resource* r = canvas.resources.elements[i];
+        unsigned int handle = 0xFFFFFFFFu;
+        switch (r->type) {
+            case Resource::Texture: canvas.TextureCreate(r->id, handle, false); break;
+            case Resource::MeshFile: canvas.MeshCreate(r->id, handle, false); break;
+            case Resource::Image2DRegion: canvas.Image2DCreate(r->id, handle); break;
+            case Resource::Font: canvas.FontCreate(r->id, handle, true); break;
+            case Resource::MaterialDesc: canvas.MaterialCreate(r->id, handle); break;
+            default: continue;
+        }
+        bool ok = r->handle != -1;
+        if (ok && r->type == Resource::Texture) ok = canvas.textures[r->handle]->glName != 0xFFFF;
+        if (!ok) failed.insert(std::to_string(r->id));
+    }
+    return failed;
+}
+
+TEST_F(SampleData, EveryResourceOfBothLayoutsLoadsOnBothPipelines) {
+    struct Case {
+        bool large;
+        Pipeline pipeline;
+    };
+    for (Case c : {Case{false, Pipeline::ES2}, Case{true, Pipeline::ES2}, Case{false, Pipeline::ES1},
+                   Case{true, Pipeline::ES1}}) {
+        SCOPED_TRACE(std::string(c.large ? "_x2 " : "small ") + (c.pipeline == Pipeline::ES2 ? "ES2" : "ES1"));
+        Reading reading;
+        GLEngine gl(c.pipeline);
+        ASSERT_TRUE(gl.ready);
+        GameData::isRetinaDisplay = GameData::isIPAD = c.large;
+        GameData::use_opengl_es2 = c.pipeline == Pipeline::ES2;
+        BuildResourceList(gl.engine.get());
+        PaintCanvas& canvas = *gl.engine->manager->canvas;
+        EXPECT_EQ(FailedResources(canvas), std::set<std::string>());
+        canvas.ReleaseAllResources();
+    }
+}
+
+TEST_F(SampleData, EveryLanguageHasAllItsTextsAndTheSoundProjectIsWhole) {
+    Reading reading;
+    for (short language = 0; language < 14; ++language) {
+        SCOPED_TRACE(language);
+        GameText texts;
+        texts.setLanguage(language, 219);
+        ASSERT_EQ(GameText::getLanguage(), language);  // the file exists under its own name
+        for (int i = 0; i < 219; ++i) {
+            SelvaEngine::String const* text = texts.getText(i);
+            ASSERT_NE(text, nullptr) << i;
+            EXPECT_GT(text->length, 0u) << i;
+        }
+    }
+    GameText::currentLang = -1;
+
+    audio::ProjectData project;
+    std::vector<std::string> problems;
+    std::string const path = Bundle() + "/sound/FMOD_Zelt_Dorid_Velmira.fev";
+    ASSERT_EQ(audio::ReadSoundProject(path, &project, &problems), audio::OK);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_FALSE(project.events.empty());
+    for (audio::EventDef const& e : project.events)
+        EXPECT_TRUE(std::filesystem::exists(Bundle() + "/sound/" + e.sample)) << e.sample;
+}
+
+// What a player sees: atlas pictures and text drawn through the canvas from the generated files.
+TEST_F(SampleData, AtlasPicturesAndTextsShowOnScreen) {
+    Reading reading;
+    GLEngine gl(Pipeline::ES2);
+    ASSERT_TRUE(gl.ready);
+    GameData::isRetinaDisplay = GameData::isIPAD = true;
+    BuildResourceList(gl.engine.get());
+    PaintCanvas& canvas = *gl.engine->manager->canvas;
+    auto seen = [&](int x, int y) {
+        int px = 0, py = 0;
+        SelvaEngine::GameToPortrait(canvas.GetGameOrientation(), canvas.GetWidth(), canvas.GetHeight(), x, y, px, py);
+        return gl.ViewPixel(px, gl.engine->backingHeight - 1 - py);
+    };
+    unsigned int button = 0, raceButton = 0, font = 0, cnFont = 0;
+    canvas.Image2DCreate(100, button);
+    canvas.Image2DCreate(105, raceButton);
+    canvas.FontCreate(600, font, true);
+    canvas.FontCreate(602, cnFont, true);
+    ASSERT_NE(button, 0xFFFFFFFFu);
+    ASSERT_NE(font, 0xFFFFFFFFu);
+    ASSERT_NE(cnFont, 0xFFFFFFFFu);
+    SelvaEngine::String const label("RACE", false);
+    // Simplified Chinese "race" as the language file carries it.
+    unsigned short const race[] = {0x6BD4, 0x8D5B, 0};
+    SelvaEngine::String const cnLabel(race, false);
+
+    canvas.ClearBuffer(0x000000FF);
+    canvas.Begin2d();
+    canvas.SetColor(-1);
+    canvas.DrawImage2D(button, 40, 40);
+    canvas.DrawImage2D(raceButton, 400, 40);
+    canvas.DrawString(font, label, 40, 200, false);
+    canvas.DrawString(cnFont, cnLabel, 40, 300, false);
+    canvas.End2d();
+
+    // The page button is grey, the race button red, both at their centres.
+    int const bw = canvas.GetImage2DWidth(button), bh = canvas.GetImage2DHeight(button);
+    unsigned int const grey = seen(40 + bw / 2, 40 + bh / 2);
+    EXPECT_NEAR(int(grey >> 24), 65, 25);
+    EXPECT_NEAR(int((grey >> 8) & 0xFF), 81, 25);
+    unsigned int const red = seen(400 + canvas.GetImage2DWidth(raceButton) / 2, 40 + canvas.GetImage2DHeight(raceButton) / 2);
+    EXPECT_GT(int(red >> 24), 150);
+    EXPECT_LT(int((red >> 16) & 0xFF), 90);
+    // Outside the pictures the clear colour stays.
+    EXPECT_EQ(seen(20, 20), 0x000000FFu);
+
+    // Texts: some white pixels inside each line's box, none right of it.
+    auto whiteIn = [&](int x, int y, int w, int h) {
+        int count = 0;
+        for (int j = y; j < y + h; j += 1)
+            for (int i = x; i < x + w; i += 1) count += (seen(i, j) >> 24) > 200;
+        return count;
+    };
+    int const width = canvas.GetTextWidth(font, label), height = canvas.GetTextHeight(font);
+    EXPECT_GT(width, 40);
+    EXPECT_GT(whiteIn(40, 200, width, height), 40);
+    EXPECT_EQ(whiteIn(40 + width + 20, 200, 40, height), 0);
+    int const cnWidth = canvas.GetTextWidth(cnFont, cnLabel);
+    EXPECT_GT(cnWidth, 30);
+    EXPECT_GT(whiteIn(40, 300, cnWidth, canvas.GetTextHeight(cnFont)), 40);
+    canvas.ReleaseAllResources();
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "SampleTexts.h"
+
+#include <map>
+
+#include "SampleCars.h"
+
+namespace tools {
+
+namespace {
+
+const char* const kFileNames[kLanguageCount] = {"gb.lang", "de.lang", "fr.lang", "it.lang",  "es.lang",
+                                                "ru.lang", "pl.lang", "pt.lang", "cz.lang",  "ar.lang",
+                                                "zs.lang", "zt.lang", "ptl.lang", "mex.lang"};
+
+// Index -> English wording of the texts the screens show by role.
+std::map<int, std::string> const& EnglishRoles() {
+    static std::map<int, std::string> const texts = {
+        {0, "PERFECT"},
+        {1, "PIN HIT"},
+        {2, "SEC"},
+        {3, "GATE MISSED"},
+        {4, "TIME TRIAL"},
+        {5, "SLALOM"},
+        {6, "BRAKE TEST"},
+        {7, "STAGE"},
+        {8, "LAP"},
+        {9, "Tap the screen to start"},
+        {10, "READY"},
+        {11, "GO!"},
+        {12, "FINISH"},
+        {13, "DISQUALIFIED"},
+        {14, "WRONG WAY"},
+        {15, "NEW RECORD"},
+        {16, "GHOST"},
+        {17, "Drive the track as fast as you can. Three stages split your lap; beat your best time to set a "
+             "new record."},
+        {18, "Accelerate to full speed and stop the car inside the marked zone. The shorter your braking "
+             "distance, the better your result."},
+        {19, "Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you "
+             "miss adds ten seconds."},
+        {20, "Brake as late as you dare: hit the brake when you pass the first marker."},
+        {21, "Keep the brake pressed until the car stands still inside the zone."},
+        {22, "BACK"},
+        {23, "Choose a car in the showroom, pick its colour and rims, then start one of three race modes:"},
+        {24, "Steer by tilting the device or with the arrows on the screen. Change the controls in the "
+             "options."},
+        {25, "CARS"},
+        {26, "SCORES"},
+        {27, "OPTIONS"},
+        {28, "EXTRAS"},
+        {29, "CONTROLS"},
+        {30, "SOUND"},
+        {31, "GUIDE"},
+        {32, "ABOUT"},
+        {33, "CHOOSE YOUR CAR"},
+        {34, "RACE"},
+        {35, "COLOURS"},
+        {36, "RIMS"},
+        {37, "DATA"},
+        {38, "MORE"},
+        {39, "WEB SITE"},
+        {40, "DEALERS"},
+        {41, "CALL"},
+        {42, "Contact saved"},
+        {43, "Contact not saved"},
+        {44, "E-MAIL"},
+        {45, "MAP"},
+        {46, "CONTACT"},
+        {47, "Your enquiry"},
+        {48, "Hello,\n\nI would like to know more about this car. Please contact me.\n\nKind regards"},
+        {49, "SEARCH"},
+        {50, "YES"},
+        {51, "NO"},
+        {52, "OK"},
+        {53, "TIME TRIAL"},
+        {54, "SLALOM"},
+        {55, "BRAKE TEST"},
+        {56, "No dealer could be found near your position. Please try again later."},
+        {57, "DEALER"},
+        {58, "The photo was saved to your photo album."},
+        {59, "www.quenta-cars.example"},
+        {60, "www.ashcombe.example"},
+        {61, "www.molvera.example"},
+        {62, "www.brastoni.example"},
+        {63, "www.tolvani.example"},
+        {64, "www.zelt-auto.example"},
+        {65, "COLOURS"},
+        {66, "RIMS"},
+        {67, "RACE MODE"},
+        {68, "Searching for dealers..."},
+        {69, "LOADING"},
+        {70, "RESUME"},
+        {71, "RESTART"},
+        {72, "QUIT"},
+        {73, "Do you really want to restart the race?"},
+        {74, "Do you really want to quit the race?"},
+        {75, "Get ready! Finish the course as fast as you can."},
+        {76, "Choose the way you want to steer the car."},
+        {77, "RACE AGAIN"},
+        {78, "SCORES"},
+        {79, "SHOWROOM"},
+        {80, "RESULTS"},
+        {81, "NEW RECORD"},
+        {82, "YOUR RESULT"},
+        {83, "TIME"},
+        {84, "RECORD"},
+        {85, "GAME MUSIC"},
+        {86, "MY MUSIC"},
+        {87, "MUSIC VOLUME"},
+        {88, "EFFECTS VOLUME"},
+        {89, "TILT"},
+        {90, "TOUCH"},
+        {91, "SENSITIVITY"},
+        {92, "MANUAL GEARS"},
+        {93, "AUTO GAS"},
+        {94, "Engine"},
+        {95, "Displacement"},
+        {96, "Power"},
+        {97, "Torque"},
+        {98, "0-100 km/h"},
+        {99, "Top speed"},
+        {100, "Weight"},
+        {101, "Drive"},
+        {201, "I just drove the <CAR> in <TIME>. Can you beat my time?"},
+        {202, "Look at my <CAR> in the showroom!"},
+        {203, "VELMIRA SHOWROOM"},
+        {204, "Version"},
+        {205, "Cars, names and data in this sample set are invented. Made with our own engine."},
+        {206, "Manual gears: swipe up to shift up, swipe down to shift down."},
+        {207, "Automatic gears: the car shifts for you."},
+        {208, "Press the right pedal to accelerate, the left pedal to brake."},
+        {209, "Auto gas: the car accelerates by itself, press the pedal to brake."},
+        {210, "Tilt the device to steer."},
+        {211, "Touch the arrows on the left and right to steer."},
+        {218, "NO TIME"},
+    };
+    return texts;
+}
+
+// Car names, colours, rims and technical values in their fixed index blocks.
+void AddCarTexts(std::vector<std::string>& t) {
+    struct Block {
+        int car, name, colours, rims, tech;
+    };
+    Block const blocks[] = {{5, 102, 103, 108, 113}, {1, 121, 122, 127, 128}, {0, 136, 137, 142, 143},
+                            {4, 151, 152, 157, 162}, {2, 170, 171, 174, 175}, {3, 183, 184, 189, 193}};
+    for (Block const& b : blocks) {
+        CarStyle const& car = Car(b.car);
+        t[b.name] = car.model;
+        for (int k = 0; k < car.colourCount; ++k) t[b.colours + k] = car.paints[k].name;
+        for (int k = 0; k < car.rimCount; ++k) t[b.rims + k] = car.rims[k];
+        for (int k = 0; k < 8; ++k) t[b.tech + k] = car.techValues[k];
+    }
+    int const brandText[kCarCount] = {217, 212, 213, 214, 215, 216};
+    for (int c = 0; c < kCarCount; ++c) t[brandText[c]] = Car(c).brand;
+}
+
+// Menu labels in Arabic, simplified and traditional Chinese.
+struct Localised {
+    int index;
+    const char* arabic;
+    const char* simplified;
+    const char* traditional;
+};
+Localised const kLocalised[] = {
+    {22, "رجوع", "返回", "返回"},
+    {25, "السيارات", "汽车", "汽車"},
+    {26, "النتائج", "成绩", "成績"},
+    {27, "الخيارات", "选项", "選項"},
+    {28, "إضافات", "附加", "附加"},
+    {29, "التحكم", "控制", "控制"},
+    {30, "الصوت", "声音", "聲音"},
+    {31, "الدليل", "指南", "指南"},
+    {32, "حول", "关于", "關於"},
+    {33, "اختر سيارتك", "选择你的汽车", "選擇你的汽車"},
+    {34, "سباق", "比赛", "比賽"},
+    {35, "الألوان", "颜色", "顏色"},
+    {36, "العجلات", "轮毂", "輪轂"},
+    {37, "البيانات", "数据", "數據"},
+    {38, "المزيد", "更多", "更多"},
+    {50, "نعم", "是", "是"},
+    {51, "لا", "否", "否"},
+    {52, "موافق", "确定", "確定"},
+    {53, "سباق الوقت", "计时赛", "計時賽"},
+    {54, "متعرج", "绕桩", "繞樁"},
+    {55, "اختبار الفرامل", "刹车测试", "煞車測試"},
+    {65, "الألوان", "颜色", "顏色"},
+    {66, "العجلات", "轮毂", "輪轂"},
+    {67, "نوع السباق", "比赛模式", "比賽模式"},
+    {69, "جار التحميل", "载入中", "載入中"},
+    {70, "متابعة", "继续", "繼續"},
+    {71, "إعادة", "重新开始", "重新開始"},
+    {72, "خروج", "退出", "退出"},
+    {77, "سباق جديد", "再赛一次", "再賽一次"},
+    {78, "النتائج", "成绩", "成績"},
+    {79, "المعرض", "展厅", "展廳"},
+    {80, "النتائج", "结果", "結果"},
+};
+
+}  // namespace
+
+const char* LanguageFileName(int id) { return id >= 0 && id < kLanguageCount ? kFileNames[id] : kFileNames[0]; }
+
+std::vector<std::string> GameTexts(int language) {
+    std::vector<std::string> t(kTextCount);
+    for (int i = 0; i < kTextCount; ++i) t[i] = "TEXT " + std::to_string(i);
+    for (auto const& [index, text] : EnglishRoles()) t[index] = text;
+    AddCarTexts(t);
+    for (Localised const& l : kLocalised) {
+        if (language == 9) t[l.index] = l.arabic;
+        if (language == 10) t[l.index] = l.simplified;
+        if (language == 11) t[l.index] = l.traditional;
+    }
+    return t;
+}
+
+}  // namespace tools
