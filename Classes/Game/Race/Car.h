@@ -70,6 +70,10 @@ public:
     // The surface code at texture point (u, v) (v counted from the bottom);
     // `tunnel` gets 1 inside a tunnel, 0 outside, -1 where the tunnel state stays.
     static int SurfaceCode(float u, float v, int raceType, int& tunnel);
+    // Tyre spin and steering angle for a step at `speed`.
+    void UpdateTires(float speed);
+    // Roll and pitch of the body for the frame `world` (dt is not used).
+    void DoBanking(unsigned dt, Matrix const& world);
 
     // Sounds.
     void SoundSetSounds(int engine, int slide, int start, int* rpmStart, int* rpmEnd, int maxRPM, int brake, int shift,
@@ -197,8 +201,6 @@ public:
 private:
     void CreateTires(unsigned short rimMesh, unsigned parent, unsigned xMirrored, unsigned x, unsigned y,
                      unsigned zRear, unsigned zFront, float skidWidth);
-    void UpdateTires(float speed);
-    void DoBanking(unsigned dt, Matrix const& world);
     void AttachBrakeLights();
     void ShowSteering(float tilt);
     // The root's local matrix (the drive model's frame without a canvas).
