@@ -78,15 +78,18 @@ void Car::SoundStartEngine() {
     Sound()->setSoundVolume(engine_sound, 1.0f);
     engine_running = true;
     if (start_sound >= 0) Sound()->play(start_sound, nullptr, nullptr);
+    // The service keeps no parameters for an event that never played: set them once it runs.
+    Sound()->play(engine_sound, nullptr, nullptr);
     Sound()->setParamValue(0, engine_sound, 800.0f);
     Sound()->setParamValue(1, engine_sound, 0.5f);
     Sound()->setParamValue(2, engine_sound, 0.0f);
-    Sound()->play(engine_sound, nullptr, nullptr);
 }
 
 void Car::SoundStop() {
     if (engine_sound < 0 || !Sound()) return;
-    if (start_sound_paused) StopNow(start_sound);
+    // The start sound stops too while it still plays: nothing of the car outlasts a stop.
+    if (start_sound_paused || Playing(start_sound)) StopNow(start_sound);
+    start_sound_paused = false;
     StopNow(engine_sound);
     engine_running = engine_paused = false;
     StopNow(surface_sound);
