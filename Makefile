@@ -1,7 +1,8 @@
 # make run: build (which writes the sample data folder build/Classes/data when
 # it is missing or older than its generator) and start the program.
 # make test: build the normal and the sanitizer configurations, run each fuzzer
-# for a short while, and run every test.
+# for a short while, and run every test. make fuzz-report: what the fuzz
+# corpora reach.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_FUZZ ?= build-fuzz
@@ -9,7 +10,7 @@ FUZZ_TIME  ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all run test bootstrap build build-san fuzz clean
+.PHONY: all run test bootstrap build build-san fuzz fuzz-report clean
 
 all: build
 
@@ -33,16 +34,22 @@ build-san: bootstrap $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 
 # Each fuzzer runs FUZZ_TIME seconds on its seeds and on what it found before;
-# its log is shown only when it finds a fault.
+# its log is shown only when it finds a fault. The engine's own printed lines
+# (one per refused file) are left out of the logs.
 fuzz: bootstrap $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 	@for f in $(BUILD_FUZZ)/tests/fuzz/*_fuzzer; do \
 	  name=$$(basename $$f); corpus=$(BUILD_FUZZ)/corpus/$$name; log=$(BUILD_FUZZ)/$$name.log; \
 	  mkdir -p $$corpus; \
-	  if ! $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -artifact_prefix=$(BUILD_FUZZ)/ \
+	  if ! $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -close_fd_mask=1 -artifact_prefix=$(BUILD_FUZZ)/ \
 	      $$corpus tests/fuzz/seeds/$$name >$$log 2>&1; then cat $$log; exit 1; fi; \
 	  echo "fuzz: $$name ran $(FUZZ_TIME) s, $$(grep -o 'Done [0-9]* runs' $$log), no fault"; \
 	done
+
+# How far the corpora grew past their seeds and templates, and a coverage
+# report of the image uploads they reach (after make fuzz, or a longer run).
+fuzz-report: bootstrap $(BUILD_FUZZ)/build.ninja
+	bash scripts/fuzz-report $(BUILD_FUZZ) $(BUILD_FUZZ)-cov
 
 run: build
 	$(BUILD)/Classes/velmira
@@ -52,4 +59,4 @@ test: build build-san fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_FUZZ)-cov

@@ -74,10 +74,14 @@ protected:
         tools::WriteStartUpData(roots.BundlePath(""));
         GameData::soundKit = &kit;
     }
-    ~StartUpTest() override { GameData::soundKit = nullptr; }
+    ~StartUpTest() override {
+        GameData::soundKit = nullptr;
+        SelvaEngine::Engine::vfc = false;
+        ModMenu::isFirstStart = true;
+    }
 
-    void Start() {
-        gl.reset(new GLEngine(Pipeline::ES2));
+    void Start(Pipeline pipeline = Pipeline::ES2, int scale = 2) {
+        gl.reset(new GLEngine(pipeline, 320, 480, scale));
         ASSERT_TRUE(gl->ready);
         gl->engine->Initialize(OnCreateApplication);
         gl->engine->SetOnDestroyApp(OnDestroyApplication);
@@ -150,7 +154,27 @@ TEST_F(StartUpTest, BuildsTheGameAndShowsTheMenu) {
     EXPECT_EQ(Manager().GetCurrentApplicationModule(), 2u);
     EXPECT_EQ(Manager().currentModule, Manager().modules[2]);
     EXPECT_EQ(Manager().state, SelvaEngine::ApplicationManager::StateRunning);
-    SelvaEngine::Engine::vfc = false;
+}
+
+TEST_F(StartUpTest, TheSlowestDevicesStartOnTheFixedPipelineAndTheSmallScreen) {
+    testing_support::ScopedEnv device("VELMIRA_DEVICE", "iPod2,1");
+    testing::internal::CaptureStdout();
+    GameData::identifyDevice();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(GameData::use_opengl_es2, 0);
+    Start(Pipeline::ES1, 1);
+    EXPECT_FALSE(GameData::isRetinaDisplay);
+    EXPECT_EQ(GameData::sf, 1);
+    EXPECT_EQ(Manager().canvas->resources.length, 1040u);
+    RunUntilLoaded();
+    EXPECT_EQ(Manager().GetCurrentApplicationModule(), 2u);
+    // The loading screen draws from the small atlases.
+    loadingScreen(Manager().canvas, 50, nullptr);
+    gl->engine->PreUpdate();
+    unsigned char background[4];
+    tools::RegionColour(1, 33, background);
+    unsigned int const centre = gl->ViewPixel(160, 240);
+    EXPECT_EQ(centre >> 8, (unsigned(background[0]) << 16) | (unsigned(background[1]) << 8) | background[2]);
 }
 
 // Where the pixels of one colour lie on the portrait view framebuffer: their centre.

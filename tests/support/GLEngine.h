@@ -10,6 +10,7 @@
 
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "EngineSwitches.h"
 #include "GLFramebufferApi.h"
 #include "PaintCanvas.h"
 #include "ViewLayer.h"
@@ -49,6 +50,8 @@ struct GLEngine {
         return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
     }
 
+    // The pipeline chosen by the set-up goes back as it was with the engine.
+    EngineSwitches switches;
     std::unique_ptr<kits::Window> window;
     SelvaEngine::ViewLayer layer;
     std::unique_ptr<SelvaEngine::Engine> engine;
