@@ -320,15 +320,21 @@ Raster PaintTexture(int car, int colour, int size) {
                              std::uint8_t(std::min(255.0f, paint.b * k)), 255});
         }
     }
-    // Grille and bumper shadow at the nose, dark panel at the tail.
-    r.FillRect(size * 97 / 100, size * 55 / 100, size * 3 / 100 + 1, size * 10 / 100, Rgba{15, 15, 18, 255});
-    r.FillRect(0, size * 55 / 100, size * 2 / 100 + 1, size * 6 / 100, Rgba{25, 25, 28, 255});
+    // u runs tail to nose, v around the section (0.25 the top, 0.75 the underside):
+    // grille low on the nose, head lights on its upper corners, tail lights and a dark panel at the tail.
+    float const w = float(size);
+    r.FillRect(int(w * 0.975f), int(w * 0.6f), size - int(w * 0.975f), int(w * 0.3f), Rgba{15, 15, 18, 255});
+    r.FillRect(0, int(w * 0.6f), int(w * 0.02f) + 1, int(w * 0.3f), Rgba{25, 25, 28, 255});
+    for (float v : {0.06f, 0.44f}) {
+        r.RoundRect(int(w * 0.955f), int(w * v), int(w * 0.04f) + 1, int(w * 0.06f), w * 0.015f, Rgba{250, 250, 240, 255});
+        r.RoundRect(int(w * 0.004f), int(w * v), int(w * 0.03f) + 1, int(w * 0.06f), w * 0.012f, Rgba{200, 16, 16, 255});
+    }
     return r;
 }
 
 Raster GlassTexture(int size) {
     Raster r(size, size, Rgba{20, 26, 34, 200});
-    r.VerticalGradient(0, 0, size / 2, size, Rgba{40, 50, 62, 190}, Rgba{12, 14, 18, 215});
+    r.VerticalGradient(0, 0, size / 2, size, Rgba{34, 42, 54, 225}, Rgba{10, 12, 16, 240});
     r.VerticalGradient(size / 2, 0, size * 3 / 10, size, Rgba{255, 255, 240, 255}, Rgba{200, 210, 220, 255});
     r.FillRect(size * 8 / 10, 0, size * 2 / 10, size, Rgba{220, 20, 20, 255});
     r.FillRect(size * 85 / 100, size * 4 / 10, size / 10, size / 5, Rgba{255, 140, 20, 255});

@@ -149,8 +149,6 @@ bool Describe(std::string name, Output& out) {
             std::string const what = rest.substr(tracks.size());
             if (StartsWith(what, "skybox_") && RaceWord(what.substr(7)))
                 return (out.image = TextureFile(SkyTexture(what.substr(7)), false)), true;
-            if (StartsWith(what, "terrain_") && RaceWord(what.substr(8)))
-                return (out.image = TextureFile(TerrainTexture(what.substr(8)), true)), true;
             if (StartsWith(what, "cubemap_") && RaceWord(what.substr(8))) {
                 out.image = CubeMap(32, Rgba{90, 150, 230, 255}, Rgba{220, 230, 240, 255}, Rgba{70, 100, 60, 255});
                 return true;
@@ -189,6 +187,42 @@ bool WriteSampleResource(std::string const& bundle, std::string const& fileName,
     return ok;
 }
 
+namespace {
+
+// Every file of the folder, written into `folder`.
+bool WriteFolder(std::string const& folder, std::vector<std::string> const& resourceFiles,
+                 std::vector<ExtraWriter> const& extras, std::string& error) {
+    // The race levels come first: their writer makes some of the listed files its own way.
+    for (ExtraWriter write : extras) {
+        if (!write(folder)) {
+            error = "an extra writer failed";
+            return false;
+        }
+    }
+    for (std::string const& name : resourceFiles) {
+        // Two entries may name one file, and the level writer made some: write each once.
+        std::string const relative = name[0] == '/' ? name.substr(1) : name;
+        if (fs::exists(fs::path(folder) / relative)) continue;
+        if (!WriteSampleResource(folder, name, error)) return false;
+    }
+    for (int language = 0; language < kLanguageCount; ++language) {
+        std::string const path = folder + "/" + LanguageFileName(language);
+        if (!WriteLangFile(path, GameTexts(language))) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(folder + "/sound", ec);
+    if (!WriteGameSoundData(folder + "/sound")) {
+        error = "cannot write the sound project";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WriteSampleData(std::string const& bundle, std::vector<std::string> const& resourceFiles,
                      std::vector<ExtraWriter> const& extras, std::string& error) {
     std::string const temp = bundle + ".tmp";
@@ -198,37 +232,21 @@ bool WriteSampleData(std::string const& bundle, std::vector<std::string> const& 
         error = "cannot create " + temp;
         return false;
     }
-    for (std::string const& name : resourceFiles) {
-        // Two entries may name one file; write it once.
-        std::string const relative = name[0] == '/' ? name.substr(1) : name;
-        if (fs::exists(fs::path(temp) / relative)) continue;
-        if (!WriteSampleResource(temp, name, error)) return false;
-    }
-    for (int language = 0; language < kLanguageCount; ++language) {
-        std::string const path = temp + "/" + LanguageFileName(language);
-        if (!WriteLangFile(path, GameTexts(language))) {
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    fs::create_directories(temp + "/sound", ec);
-    if (!WriteGameSoundData(temp + "/sound")) {
-        error = "cannot write the sound project";
+    if (!WriteFolder(temp, resourceFiles, extras, error)) {
+        fs::remove_all(temp, ec);
         return false;
-    }
-    for (ExtraWriter write : extras) {
-        if (!write(temp)) {
-            error = "an extra writer failed";
-            return false;
-        }
     }
     // Swap the finished folder in; the old one goes only after the rename.
     std::string const old = bundle + ".old";
     fs::remove_all(old, ec);
-    if (fs::exists(bundle)) fs::rename(bundle, old, ec);
-    fs::rename(temp, bundle, ec);
+    bool const hadOld = fs::exists(bundle);
+    if (hadOld) fs::rename(bundle, old, ec);
+    if (!ec) fs::rename(temp, bundle, ec);
     if (ec) {
         error = "cannot move " + temp + " to " + bundle + ": " + ec.message();
+        std::error_code ignored;
+        if (hadOld && !fs::exists(bundle)) fs::rename(old, bundle, ignored);
+        fs::remove_all(temp, ignored);
         return false;
     }
     fs::remove_all(old, ec);

@@ -12,7 +12,8 @@ namespace tools {
 // generator does not know or a file it cannot write.
 bool WriteSampleResource(std::string const& bundle, std::string const& fileName, std::string& error);
 
-// A function that writes further files into the bundle (the race levels).
+// A function that writes further files into the bundle (the race levels with
+// their own track pieces and terrain textures); it runs before the resource files.
 using ExtraWriter = bool (*)(std::string const& bundle);
 
 // Builds the whole folder in "<bundle>.tmp" and renames it over `bundle` only

@@ -114,20 +114,6 @@ Raster SkyTexture(std::string const& raceWord) {
     return r;
 }
 
-Raster TerrainTexture(std::string const& raceWord) {
-    int const size = 256;
-    Rgba const grass = raceWord == "brake" ? Rgba{110, 120, 80, 255} : Rgba{70, 120, 50, 255};
-    Raster r(size, size, grass);
-    // Asphalt band with its kerb, for the road pieces' texture coordinates.
-    r.FillRect(0, size / 4, size, size / 2, Rgba{70, 72, 76, 255});
-    for (int x = 0; x < size; x += 32) {
-        r.FillRect(x, size / 4 - 8, 16, 8, Rgba{220, 30, 30, 255});
-        r.FillRect(x + 16, size / 4 - 8, 16, 8, Rgba{240, 240, 240, 255});
-        r.FillRect(x, size / 2 - 2, 16, 4, Rgba{230, 230, 230, 255});
-    }
-    return r;
-}
-
 SvmFile SlalomPinMesh() {
     MeshBuilder m;
     m.Grid(6, 17, true, [](int i, int j, Vec3& p, float& u, float& v) {

@@ -1,5 +1,5 @@
 #pragma once
-// Showroom room, cube maps, sky and track placeholders.
+// Showroom room, cube maps, sky, and placeholders for the track pieces no level places.
 
 #include <string>
 
@@ -15,7 +15,6 @@ Raster ShowroomRoomTexture();
 SviFile CubeMap(int size, Rgba sky, Rgba horizon, Rgba ground);
 SvmFile SkyboxMesh();
 Raster SkyTexture(std::string const& raceWord);
-Raster TerrainTexture(std::string const& raceWord);
 SvmFile SlalomPinMesh();
 // A flat tile standing in for a track piece; alpha and light-cone pieces get a thin upright panel.
 SvmFile TrackPieceMesh(std::string const& stem);

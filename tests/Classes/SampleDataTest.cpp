@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,10 +15,13 @@
 #include "GameData.h"
 #include "GameDataReset.h"
 #include "GameText.h"
+#include "Image.h"
 #include "ImageFont.h"
+#include "Race/LevelFile.h"
 #include "Resource.h"
 #include "ResourceFiles.h"
 #include "ResourceList.h"
+#include "SampleData.h"
 #include "SVLoadedTexture.h"
 #include "String.h"
 #include "TempDir.h"
@@ -113,20 +118,48 @@ TEST_F(SampleData, EveryResourceOfBothLayoutsLoadsOnBothPipelines) {
     }
 }
 
-TEST_F(SampleData, EveryLanguageHasAllItsTextsAndTheSoundProjectIsWhole) {
+TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhole) {
     Reading reading;
+    // Every text, as the table holds it after shaping, can be drawn with its language's fonts.
+    SelvaEngine::Engine engine;
+    char const* const atlases[3] = {"data/textures/tex_2d_font_en.svi", "data/textures/tex_2d_font_cn_s.svi",
+                                    "data/textures/tex_2d_font_cn_t.svi"};
     for (short language = 0; language < 14; ++language) {
         SCOPED_TRACE(language);
         GameText texts;
         texts.setLanguage(language, 219);
         ASSERT_EQ(GameText::getLanguage(), language);  // the file exists under its own name
+        std::set<unsigned short> glyphs[2];
+        char const* atlas = atlases[language == 10 ? 1 : language == 11 ? 2 : 0];
+        for (unsigned short index = 0; index < 2; ++index) {
+            SelvaEngine::ImageFont* font = nullptr;
+            ASSERT_EQ(SelvaEngine::ImageCreateFontFromFile(&engine, atlas, index, &font), 1);
+            glyphs[index].insert(font->glyphCodes, font->glyphCodes + font->glyphCount);
+            SelvaEngine::ImageFontRelease(&engine, &font);
+        }
         for (int i = 0; i < 219; ++i) {
             SelvaEngine::String const* text = texts.getText(i);
             ASSERT_NE(text, nullptr) << i;
             EXPECT_GT(text->length, 0u) << i;
+            for (unsigned int k = 0; k < text->length; ++k) {
+                unsigned short const unit = text->buffer[k];
+                if (unit == '\n' || unit == '\r') continue;
+                EXPECT_TRUE(glyphs[0].count(unit) && glyphs[1].count(unit)) << "text " << i << " unit " << unit;
+            }
         }
+        // The menu labels of Arabic and Chinese are in their own scripts.
+        bool const ownScript = language == 9 || language == 10 || language == 11;
+        EXPECT_EQ(texts.getText(25)->buffer[0] > 0x7F, ownScript);
     }
     GameText::currentLang = -1;
+
+    for (char const* word : {"race", "slalom", "brake"}) {
+        std::ifstream in(Bundle() + "/data/tracks/track01_" + word + ".w2b", std::ios::binary);
+        std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LevelData level;
+        EXPECT_EQ(ParseLevelFile(bytes.data(), bytes.size(), level), kLevelOk) << word;
+        EXPECT_GT(level.width, 0) << word;
+    }
 
     audio::ProjectData project;
     std::vector<std::string> problems;
@@ -136,6 +169,23 @@ TEST_F(SampleData, EveryLanguageHasAllItsTextsAndTheSoundProjectIsWhole) {
     EXPECT_FALSE(project.events.empty());
     for (audio::EventDef const& e : project.events)
         EXPECT_TRUE(std::filesystem::exists(Bundle() + "/sound/" + e.sample)) << e.sample;
+}
+
+// An interrupted or failed run never leaves a half folder: the old one stays whole.
+TEST_F(SampleData, AFailedRunLeavesTheOldFolderAndNoTemporaryOne) {
+    testing_support::TempDir dir;
+    std::string const bundle = dir.path() + "/data";
+    std::string error;
+    ASSERT_TRUE(tools::WriteSampleData(bundle, {"data/textures/tex_2d_minimap.svi"}, {}, error)) << error;
+    std::string const atlas = bundle + "/data/textures/tex_2d_minimap.svi";
+    ASSERT_TRUE(std::filesystem::exists(atlas));
+
+    EXPECT_FALSE(tools::WriteSampleData(bundle, {"data/meshes/pin.svm", "data/meshes/none/unknown.svm"}, {}, error));
+    EXPECT_NE(error.find("unknown.svm"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::exists(atlas));
+    EXPECT_FALSE(std::filesystem::exists(bundle + "/data/meshes/pin.svm"));
+    EXPECT_FALSE(std::filesystem::exists(bundle + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(bundle + ".old"));
 }
 
 // What a player sees: atlas pictures and text drawn through the canvas from the generated files.

@@ -8,6 +8,7 @@
 #include "Resource.h"
 #include "ResourceList.h"
 #include "SampleData.h"
+#include "SampleTracks.h"
 
 namespace {
 
@@ -56,5 +57,5 @@ std::vector<std::string> GameResourceFiles() {
 }
 
 bool WriteGameSampleData(std::string const& bundle, std::string& error) {
-    return tools::WriteSampleData(bundle, GameResourceFiles(), {}, error);
+    return tools::WriteSampleData(bundle, GameResourceFiles(), {tools::WriteSampleTracks}, error);
 }
