@@ -2,7 +2,6 @@
 // floor and walls of the tiles around it, and the sticks. The car is pushed
 // along the start straight and put back now and then. Also counts the heap
 // allocations the steps make (there should be none).
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,25 +16,14 @@
 #include "Race/LevelFile.h"
 #include "Race/RLevel.h"
 #include "Race/Spline.h"
+#include "AllocationCounter.h"
 #include "SampleTracks.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 int main() {
+    if (!alloc_counter::Start()) {
+        std::puts("the allocation counter cannot see this program's allocations");
+        return 1;
+    }
     GameData::race_type = 0;
     std::string const bytes = tools::EncodeLevelFile(tools::SampleLevel(0));
     LevelData data;
@@ -57,7 +45,7 @@ int main() {
     SelvaEngine::SVMath::MatrixSetTranslation(place, start[0], 100, start[2]);
 
     int const steps = 200000;
-    gCounting = true;
+    alloc_counter::gCounting = true;
     auto const begin = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i) {
         if (i % 2000 == 0) box.setTransformation(place);
@@ -65,9 +53,9 @@ int main() {
         solver.solve(80);
     }
     auto const end = std::chrono::steady_clock::now();
-    gCounting = false;
+    alloc_counter::gCounting = false;
     double const ns = std::chrono::duration<double, std::nano>(end - begin).count() / steps;
-    std::printf("allocations in %d steps: %ld\n", steps, gAllocations.load());
+    std::printf("allocations in %d steps: %ld\n", steps, alloc_counter::gAllocations.load());
     std::printf("ns per car step: %.0f\n", ns);
     return 0;
 }

@@ -5,6 +5,9 @@
 
 #include "IApplicationModule.h"
 
+class Car;
+class RLevel;
+
 class MRace : public SelvaEngine::IApplicationModule {
 public:
     MRace();
@@ -24,7 +27,12 @@ public:
     void OnRender2D() override {}
     bool ShowLoadingScreen() override { return true; }
 
+    // Hands car `carIndex`'s tuning to a freshly constructed car.
+    void doCarSetup(Car* car, int carIndex);
+
     int load_step;
     bool loaded;
     int view_tiles;
+    float chase_camera_factor;
+    RLevel* level;  // the loaded track, not owned
 };

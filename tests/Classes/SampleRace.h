@@ -1,0 +1,68 @@
+#pragma once
+// The sample race level without a canvas, its solver, and a test driver that
+// holds the gas and steers a car at the track curve's next control point.
+
+#include <cmath>
+#include <string>
+
+#include "GameData.h"
+#include "Physics/CarPhysicsSelf.h"
+#include "Physics/ParticleSystem.h"
+#include "Physics/PhysicsBox.h"
+#include "Physics/PhysicsSolver.h"
+#include "Race/LevelFile.h"
+#include "Race/RLevel.h"
+#include "Race/Spline.h"
+#include "SampleTracks.h"
+
+namespace testing_support {
+
+class SampleRace {
+public:
+    explicit SampleRace(int kind = 0) {
+        GameData::race_type = static_cast<signed char>(kind == 1 ? 1 : kind == 2 ? 2 : 0);
+        std::string const bytes = tools::EncodeLevelFile(tools::SampleLevel(kind));
+        LevelData data;
+        ok = ParseLevelFile(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), data) == kLevelOk;
+        if (ok) level.build(0, data, nullptr, 3);
+        solver.setWorld(level.getWorld());
+    }
+    // The race's start heading for the level's start rotation.
+    float StartHeading() const { return -level.getStartRot() / 360.0f * 65536.0f; }
+
+    bool ok = false;
+    RLevel level;
+    Physics::PhysicsSolver solver;
+};
+
+// The angle (radians, positive toward the box's +x side) from the model's
+// heading to control point splineId + lookAhead - 1 of the track curve.
+inline float AngleToPoint(Physics::CarPhysics const& model, int lookAhead) {
+    Spline const* curve = model.trackSpline;
+    int const n = curve->getCPCount();
+    float cp[3];
+    curve->getCP((model.splineId + lookAhead - 1) % n, cp);
+    float const* p0 = model.Particle(0);
+    float const* p1 = model.Particle(1);
+    float const* p3 = model.Particle(3);
+    float const cx = (p1[0] + p3[0]) * 0.5f, cz = (p1[2] + p3[2]) * 0.5f;
+    float const rx = p1[0] - p0[0], rz = p1[2] - p0[2];
+    float const dx = p3[0] - p0[0], dz = p3[2] - p0[2];
+    float const tx = cp[0] - cx, tz = cp[2] - cz;
+    float const side = (tx * rx + tz * rz) / std::sqrt(rx * rx + rz * rz);
+    float const ahead = (tx * dx + tz * dz) / std::sqrt(dx * dx + dz * dz);
+    return std::atan2(side, ahead);
+}
+
+// One step of the test driver: steer at the next control point, gas on the
+// straights, brake into the bends.
+inline void DriveStep(Physics::CarPhysicsSelf& model) {
+    float const angle = AngleToPoint(model, 3);
+    float const s = std::fmax(-1.0f, std::fmin(1.0f, angle / 0.25f));
+    bool const bend = std::fabs(angle) > 0.15f || std::fabs(AngleToPoint(model, 6)) > 0.3f;
+    bool const fast = model.speed > 0.11f;
+    model.SetDrivingStates(!bend || !fast, bend && fast);
+    model.SteerLeft(-s);
+}
+
+}  // namespace testing_support
