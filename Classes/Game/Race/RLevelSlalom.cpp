@@ -251,6 +251,13 @@ void RLevel::update(int dt) {
     pinPosition += pinVelocity;
     Matrix m;
     SelvaEngine::SVMath::MatrixSetTranslation(m, pinPosition);
+    if (pinDone) {
+        // Settled while still sliding: keep the final pose, don't pop upright.
+        Matrix rot;
+        SelvaEngine::SVMath::MatrixSetRotation(rot, pinAngle, 0.0f, 0.0f);
+        m = m * rot;
+        m.m[7] = float(restHeight);
+    }
     SetPinMatrix(animatedPin, m);
     int* g = gates->elements + animatedPin * 4;
     g[0] = static_cast<int>(pinPosition.x);
