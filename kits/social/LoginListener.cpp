@@ -31,7 +31,9 @@ std::string RandomToken() {
 
 LoginListener::LoginListener(std::string path, std::vector<std::string> required, std::chrono::milliseconds timeout)
     : shared_(std::make_shared<Shared>()), path_(std::move(path)), state_(RandomToken()), timeout_(timeout) {
-    std::shared_ptr<Shared> shared = shared_;
+    // The server lives in Shared, so its handler can hold Shared plainly (a
+    // shared pointer there would keep both alive for ever).
+    Shared* const shared = shared_.get();
     std::string const state = state_;
     shared_->server.Get(path_, [shared, state, required](httplib::Request const& req, httplib::Response& res) {
         Query query;

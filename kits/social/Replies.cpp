@@ -8,9 +8,10 @@ namespace social {
 
 namespace {
 
+// A failure always says something, even when the network's own text was empty.
 Reply Failed(std::string why) {
     Reply r;
-    r.error = std::move(why);
+    r.error = why.empty() ? "unexpected reply" : std::move(why);
     return r;
 }
 
@@ -56,7 +57,7 @@ std::string Displayable(std::string const& text, std::size_t limit) {
 }
 
 Reply ReadJsonObject(kits::HttpResponse const& response) {
-    if (!response.Replied()) return Failed(response.error.empty() ? "no reply" : Displayable(response.error));
+    if (!response.Replied()) return Failed(Displayable(response.error));
     nlohmann::json parsed = nlohmann::json::parse(response.body, nullptr, false);
     if (!response.Succeeded()) {
         std::string why = "HTTP " + std::to_string(response.status);

@@ -118,6 +118,11 @@ protected:
             res.set_header("Location", callback + "&oauth_token=" + req.get_param_value("oauth_token") +
                                            "&oauth_verifier=" + verifier_);
         });
+        s.Get("/sina/statuses/public_timeline.json", [this](httplib::Request const& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back({req.path, {{"Authorization", req.get_header_value("Authorization")}}, {}});
+            res.set_content(R"({"statuses":[{"text":"hi"}]})", "application/json");
+        });
         base_ = server_.Start();
         for (auto const& [name, path] : {std::pair<char const*, char const*>{"VELMIRA_SINA_URL", "/sina"},
                                          {"VELMIRA_QQ_URL", "/qq"},
@@ -439,6 +444,20 @@ TEST_F(ShareScreen, SinaLoginReturnsThroughTheAppUrlAndThenPosts) {
     EXPECT_GT(prefs.GetInt("sinaExpireTime").value_or(0), std::time(nullptr) + 3000);
     EXPECT_EQ(Browse(redirect + "&code=C2").first, -1);  // the listener is gone
     ExpectNothingSecretShown();
+}
+
+TEST_F(ShareScreen, SinaFeedIsFetchedWithTheTokenInAHeaderAndLogOutForgetsIt) {
+    LoggedInEverywhere();
+    Open("hello", false);
+    screen_->getFeed();
+    ASSERT_TRUE(Pump([&] { return !Alert().empty(); }));
+    EXPECT_EQ(Alert(), "新浪微博|获取成功|确定");
+    EXPECT_EQ(Field("/sina/statuses/public_timeline.json", "Authorization"), "OAuth2 sina-token-77");
+    EXPECT_EQ(lines_.back(), R"({"statuses":[{"text":"hi"}]})");
+    CloseAlert();
+    screen_->logOut();
+    EXPECT_EQ(Alert(), "用户已成功退出！|用户已成功退出！|确定");
+    EXPECT_FALSE(kits::Prefs(prefs_.file("prefs.json")).GetString("sinaAccessToken").has_value());
 }
 
 TEST_F(ShareScreen, SinaLoginRefusedByTheUserSaysSo) {
