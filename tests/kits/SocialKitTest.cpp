@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "FakeZenity.h"
@@ -202,6 +203,28 @@ TEST(SocialDialogs, ZenityGetsItsArgumentsAsTheyAreAndItsAnswerComesBack) {
     dialogs.Close(slow);
     EXPECT_TRUE(dialogs.Finished(slow, &status, nullptr));
     EXPECT_EQ(status, -1);
+}
+
+TEST(SocialDialogs, LinesSentReachTheDialogsInput) {
+    TempDir bin;
+    {
+        std::ofstream script(bin.file("zenity"));
+        script << "#!/bin/sh\nread line\nprintf 'got %s' \"$line\"\n";
+    }
+    chmod(bin.file("zenity").c_str(), 0700);
+    char const* path = std::getenv("PATH");
+    testing_support::ScopedEnv onPath("PATH", bin.path() + ":" + (path ? path : "/usr/bin:/bin"));
+    social::ZenityDialogs dialogs;
+    int const id = dialogs.Open({"zenity", "--progress"});
+    ASSERT_GE(id, 0);
+    dialogs.Send(id, "#发送中");
+    int status = -5;
+    std::string output;
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!dialogs.Finished(id, &status, &output) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(output, "got #发送中");
+    dialogs.Send(id, "#gone");  // the dialog has ended: nothing happens
 }
 
 }  // namespace
