@@ -311,9 +311,15 @@ TEST_F(ShareScreen, TextAndPicturePostsReachEachNetworksMethodWithItsFields) {
                 EXPECT_EQ(w, 8);
                 EXPECT_EQ(h, 6);
             }
-            if (c.network == kQQ) EXPECT_EQ(r.fields["clientip"], "127.0.0.1");
-            if (c.network == kRenren) EXPECT_EQ(r.fields["method"], picture ? "photos.upload" : "status.set");
-            if (c.network == kKaixin) EXPECT_EQ(CommonData::sharedData().uid, 4711);
+            if (c.network == kQQ) {
+                EXPECT_EQ(r.fields["clientip"], "127.0.0.1");
+            }
+            if (c.network == kRenren) {
+                EXPECT_EQ(r.fields["method"], picture ? "photos.upload" : "status.set");
+            }
+            if (c.network == kKaixin) {
+                EXPECT_EQ(CommonData::sharedData().uid, 4711);
+            }
             if (c.network == kRenren && picture) {
                 ASSERT_FALSE(lines_.empty());
                 EXPECT_EQ(lines_.back().rfind("Photo upload success!\n user id = 13\n album id = 12\n photo id = 11", 0),

@@ -85,7 +85,9 @@ TEST(SocialReplies, EachNetworkSaysWhatCountsAsSuccess) {
         EXPECT_EQ(social::ReadQQReply(r).ok, c.qq) << c.body;
         long long uid = -1;
         EXPECT_EQ(social::ReadKaixinReply(r, &uid).ok, c.kaixin) << c.body;
-        if (c.kaixin) EXPECT_EQ(uid, 4711);
+        if (c.kaixin) {
+            EXPECT_EQ(uid, 4711);
+        }
         EXPECT_EQ(social::ReadSinaReply(r).error.empty(), c.sina) << c.body;
     }
 }
