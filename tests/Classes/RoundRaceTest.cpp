@@ -10,6 +10,7 @@
 #include "SampleRace.h"
 #include "ScriptedCar.h"
 
+using testing_support::LapLevel;
 using testing_support::RaceTypeScope;
 using testing_support::ScriptedCar;
 
@@ -19,17 +20,6 @@ struct Pos {
     int x, z;
     bool rightWay;
 };
-
-// A level with three checkpoint boxes and a finish line across z = 0 at x 0.
-void LapLevel(RLevel& level) {
-    int const cps[6] = {10000, 10000, 20000, 10000, 20000, 20000};
-    for (int i = 0; i < 6; ++i) level.checkpoints[i] = cps[i];
-    level.finishLine[0] = 0;
-    level.finishLine[1] = -1000;
-    level.finishLine[2] = 0;
-    level.finishLine[3] = 1000;
-    level.finishLineSet = true;
-}
 
 // Drives the path one 33 ms frame per position.
 void Drive(RoundRace& rules, ScriptedCar& car, std::vector<Pos> const& path, long long& clock) {

@@ -1,7 +1,10 @@
 #pragma once
 // A car for the race rules whose position, speed and ground the test sets.
 
+#include <vector>
+
 #include "GameData.h"
+#include "Race/RLevel.h"
 #include "Race/RaceCar.h"
 
 namespace testing_support {
@@ -16,6 +19,13 @@ struct ScriptedCar : RaceCar {
     int splineId = 0;
     float toNext = 0;
     int stops = 0;
+    float worldX = 0, worldZ = 0;
+    struct FakeMaxSpeed {
+        float speed;
+        int laneRange;
+        float load;
+    };
+    std::vector<FakeMaxSpeed> fakeMaxSpeeds;  // every call, in order
 
     void GetPosition(float& ox, float& oz) override { ox = x, oz = z; }
     unsigned GetWidth() const override { return width; }
@@ -27,7 +37,20 @@ struct ScriptedCar : RaceCar {
     void SetPassedLastSplineId(bool on) override { passedLast = on; }
     int GetCurrentSplineId() const override { return splineId; }
     float GetDistanceToNextSplinePoint() const override { return toNext; }
+    void GetWorldPosition(float& ox, float& oz) override { ox = worldX, oz = worldZ; }
+    void SetFakeMaxSpeed(float s, int lanes, float load) override { fakeMaxSpeeds.push_back({s, lanes, load}); }
 };
+
+// A level with three checkpoint boxes and a finish line across z = 0 at x 0.
+inline void LapLevel(RLevel& level) {
+    int const cps[6] = {10000, 10000, 20000, 10000, 20000, 20000};
+    for (int i = 0; i < 6; ++i) level.checkpoints[i] = cps[i];
+    level.finishLine[0] = 0;
+    level.finishLine[1] = -1000;
+    level.finishLine[2] = 0;
+    level.finishLine[3] = 1000;
+    level.finishLineSet = true;
+}
 
 // Keeps the race type and pin count for the test and puts them back after.
 struct RaceTypeScope {

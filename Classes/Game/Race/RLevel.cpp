@@ -440,3 +440,4 @@ void RLevel::render(int, int, SelvaEngine::PaintCanvas* paintCanvas) {
     }
     if (world) world->render();
 }
+

@@ -16,3 +16,9 @@ bool CarRaceView::HasPassedLastSplineId() const { return car->HasPassedLastSplin
 void CarRaceView::SetPassedLastSplineId(bool on) { car->SetPassedLastSplineId(on); }
 int CarRaceView::GetCurrentSplineId() const { return car->GetCurrentSplineId(); }
 float CarRaceView::GetDistanceToNextSplinePoint() const { return car->GetDistanceToNextSplinePoint(); }
+void CarRaceView::GetWorldPosition(float& x, float& z) {
+    Car::Vector const p = car->GetWorldPosition();
+    x = p.x;
+    z = p.z;
+}
+void CarRaceView::SetFakeMaxSpeed(float speed, int laneRange, float load) { car->SetFakeMaxSpeed(speed, laneRange, load); }

@@ -19,6 +19,10 @@ public:
     virtual void SetPassedLastSplineId(bool on) = 0;
     virtual int GetCurrentSplineId() const = 0;
     virtual float GetDistanceToNextSplinePoint() const = 0;
+    // World x and z half a car length behind the rear axle (the computer cars' rules).
+    virtual void GetWorldPosition(float& x, float& z) = 0;
+    // The computer cars' speed cap, lane range and shift load.
+    virtual void SetFakeMaxSpeed(float speed, int laneRange, float load) = 0;
 };
 
 class CarRaceView : public RaceCar {
@@ -34,6 +38,8 @@ public:
     void SetPassedLastSplineId(bool on) override;
     int GetCurrentSplineId() const override;
     float GetDistanceToNextSplinePoint() const override;
+    void GetWorldPosition(float& x, float& z) override;
+    void SetFakeMaxSpeed(float speed, int laneRange, float load) override;
 
 private:
     Car* car;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "GameData.h"
+#include "Race/LapRules.h"
 #include "Race/RLevel.h"
 #include "Race/Spline.h"
 
 namespace {
 
-constexpr int kCheckpointBox = 2799;
 constexpr int kStageBox = 4095;
 constexpr unsigned kMissedGatePenalty = 10000;
 constexpr unsigned kPinHitPenalty = 3000;
@@ -20,14 +20,6 @@ int const kStages[3][6] = {
     {200693, 2600, 200693, -1200, 200693, 4107},
     {280534, 126963, 283324, 126963, 276825, 126963},
 };
-
-// A world coordinate as an int; far outside any level it saturates.
-int ToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -75,11 +67,7 @@ void RoundRace::ResetData() {
     tutorialState = -1;
 }
 
-int RoundRace::getCurrentSplineId() {
-    if (splinePointCount < 1 && level && level->getTrackSpline()) splinePointCount = level->getTrackSpline()->getCPCount();
-    int const p = view->HasPassedLastSplineId() ? 1 : 0;
-    return (p + round) * splinePointCount + view->GetCurrentSplineId();
-}
+int RoundRace::getCurrentSplineId() { return LapRules::Progress(level, view, round, splinePointCount); }
 
 int RoundRace::getDistanceToNextSplinePoint() { return static_cast<int>(view->GetDistanceToNextSplinePoint()); }
 
@@ -99,7 +87,7 @@ int RoundRace::update(long long raceClock) {
     if (finished) return 0;
     float fx = 0.0f, fz = 0.0f;
     view->GetPosition(fx, fz);
-    int const x = ToInt(fx), z = ToInt(fz);
+    int const x = LapRules::Coordinate(fx), z = LapRules::Coordinate(fz);
     int elapsed;
     if (lastClock == -1) {
         prevX = x;
@@ -125,24 +113,7 @@ int RoundRace::update(long long raceClock) {
     return result;
 }
 
-bool RoundRace::InCheckpointBox(int index, int x, int z) const {
-    if (!level) return false;
-    long long const dx = static_cast<long long>(x) - level->checkpoints[index * 2];
-    long long const dz = static_cast<long long>(z) - level->checkpoints[index * 2 + 1];
-    return std::llabs(dx) <= kCheckpointBox && std::llabs(dz) <= kCheckpointBox;
-}
-
 int RoundRace::UpdateLaps(int x, int z) {
-    if (checkpointIndex < 3) {
-        if (InCheckpointBox(checkpointIndex, x, z)) {
-            ++checkpointIndex;
-            if (checkpointIndex == 3 && view->IsCorrectDirection()) lapArmed = true;
-        }
-    } else if (!lapArmed && InCheckpointBox(2, x, z) && view->IsCorrectDirection()) {
-        // The third checkpoint met driving the wrong way would leave the lap
-        // unarmed for good; meeting it again the right way arms it.
-        lapArmed = true;
-    }
     int const k = stageIndex;
     if (GameData::race_type == 0 && k <= 2 && !stageReached[k] &&
         std::llabs(static_cast<long long>(x) - stagePoints[k][0]) <= kStageBox &&
@@ -153,16 +124,9 @@ int RoundRace::UpdateLaps(int x, int z) {
         stageTimes[k] = lapTime;
         stageIndex = static_cast<signed char>(k + 1);
     }
-    if (lapArmed && level && level->DoesIntersectFinishLine(x, z, prevX, prevZ)) {
-        ++round;
-        lapArmed = false;
-        view->SetPassedLastSplineId(false);
-        if (round >= rounds) {
-            finished = true;
-            lastLapTime = lapTime;
-            view->Stop();
-        }
-        checkpointIndex = 0;
+    if (LapRules::Step(level, view, x, z, prevX, prevZ, checkpointIndex, lapArmed, round, rounds)) {
+        finished = true;
+        lastLapTime = lapTime;
     }
     return 0;
 }

@@ -74,7 +74,6 @@ private:
     int UpdateSlalom(int x, int z);
     // Returns false when the previous position must stay as it is.
     bool UpdateBrakeTest(int x, int z, int elapsed);
-    bool InCheckpointBox(int index, int x, int z) const;
 
     CarRaceView carView;
     RaceCar* view;
