@@ -416,3 +416,14 @@ void RLevel::render(int, int, SelvaEngine::PaintCanvas* paintCanvas) {
     if (extraTransform != kNone) paintCanvas->DrawTransform(extraTransform, nullptr);
     if (world) world->render();
 }
+
+void RLevel::update(int) {}
+
+void RLevel::GetSlalomCoords(int i, int& pinX, int& pinZ, int& endX, int& endZ) const {
+    pinX = pinZ = endX = endZ = 0;
+    if (i < 0 || static_cast<std::size_t>(i) * 4 + 3 >= gates.size()) return;
+    pinX = gates[i * 4];
+    endX = gates[i * 4 + 1];
+    pinZ = gates[i * 4 + 2];
+    endZ = gates[i * 4 + 3];
+}

@@ -54,6 +54,11 @@ public:
     bool PassedBrakeTutorialLine(int x, int z, int prevX, int prevZ) const;
     bool HasLightConesOnTrack(int x, int z, float& r, float& g, float& b) const;
     void render(int, int, SelvaEngine::PaintCanvas* canvas);
+    // One frame of the level's own motion.
+    void update(int dt);
+    // Slalom gates: pin and end point of gate i (zeros outside the course).
+    int GetNumPins() const { return pinCount; }
+    void GetSlalomCoords(int i, int& pinX, int& pinZ, int& endX, int& endZ) const;
 
     SelvaEngine::PaintCanvas* canvas;
     int checkpoints[6];  // x0, z0, x1, z1, x2, z2 in world units
@@ -82,6 +87,8 @@ public:
     std::vector<int> coneX, coneZ;
     float coneRadius;
     float coneColor[3];
+    int pinCount = 0;
+    std::vector<int> gates;  // pin x, end x, pin z, end z per gate
 
 private:
     void SwapTrackMaterials();

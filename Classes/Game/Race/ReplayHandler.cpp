@@ -148,8 +148,13 @@ void ReplayHandler::LoadTarget(int index) {
     nextTime = k->time;
 }
 
-void ReplayHandler::WritePose(float* out) const {
-    double const x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+void ReplayHandler::KeyFramePose(CarKeyFrame const& k, float* out) {
+    float const position[3] = {k.x, k.y, k.z};
+    WritePose(Quaternion(k.qx, k.qy, k.qz, k.qw), position, out);
+}
+
+void ReplayHandler::WritePose(Quaternion const& q, float const* position, float* out) {
+    double const x = q.x, y = q.y, z = q.z, w = q.w;
     out[0] = static_cast<float>(1.0 - 2.0 * (y * y + z * z));
     out[1] = static_cast<float>(2.0 * (x * y - z * w));
     out[2] = static_cast<float>(2.0 * (x * z + y * w));
@@ -168,7 +173,7 @@ float* ReplayHandler::EndOfReplay(float* out) {
         // Nothing was ever loaded: the replay stays at its start pose.
         rotation = startRotation;
         for (int i = 0; i < 3; ++i) position[i] = startPosition[i];
-        WritePose(out);
+        WritePose(rotation, position, out);
     }
     return out;
 }
@@ -227,6 +232,6 @@ float* ReplayHandler::getKeyFrame(float* out, long long time, bool forward) {
     }
     rotation.Normalized();
     for (int i = 0; i < 3; ++i) position[i] = prevPosition[i] + u * (nextPosition[i] - prevPosition[i]);
-    WritePose(out);
+    WritePose(rotation, position, out);
     return out;
 }

@@ -40,6 +40,8 @@ public:
 
     // The normalised quaternion of a pose's rotation.
     static SelvaEngine::Quaternion PoseRotation(float const* pose);
+    // The pose a key frame holds.
+    static void KeyFramePose(CarKeyFrame const& k, float* out);
 
     long long interval;
     long long maxTime;
@@ -59,7 +61,7 @@ private:
     // A key frame made ahead, or a new one when none is left.
     CarKeyFrame* TakeFrame();
     void LoadTarget(int index);
-    void WritePose(float* out) const;
+    static void WritePose(SelvaEngine::Quaternion const& q, float const* position, float* out);
     float* EndOfReplay(float* out);
 
     // The pose given to initialize, the start of the first segment.
