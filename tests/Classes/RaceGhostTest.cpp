@@ -132,7 +132,7 @@ TEST_F(RaceGhost, TheTimeTrialRecordsItsOwnRaceAfterEachRestartAndStoresItAsTheG
     race().RecordGhostFrame(false);  // nothing after it
     EXPECT_EQ(n, KeyTimes(race()).size());
 
-    race().StoreGhost(static_cast<unsigned>(RaceTime(race())));
+    race().StoreFinishGhost(GameData::current_car + GameData::current_track, static_cast<unsigned>(RaceTime(race())));
     std::string const bytes = FileBytes(GhostFile());
     ASSERT_EQ(12 + 36 * n, bytes.size());
     unsigned count = 0, time = 0;
@@ -161,7 +161,7 @@ TEST_F(RaceGhost, OnlyTheTimeTrialRecords) {
         GameData::race_type = static_cast<signed char>(type);
         rig.Load();
         EXPECT_EQ(nullptr, race().ghost_recorder);
-        race().StoreGhost(1234);
+        race().StoreFinishGhost(GameData::current_car + GameData::current_track, 1234);
         race().OnRelease();
     }
     EXPECT_FALSE(std::ifstream(GhostFile()).good());

@@ -130,8 +130,8 @@ public:
     void RestartGhost();
     // One recorded frame of the player's car; `last` closes the recording.
     void RecordGhostFrame(bool last);
-    // Writes the recording as the ghost file of a new record of `time` ms; the recorder is left empty.
-    void StoreGhost(unsigned int time);
+    // Writes the recording as ghost `id`'s file of a new record of `time` ms; the recorder is left empty.
+    void StoreFinishGhost(int id, unsigned int time);
 
     Car* PlayerCar() const;
     RaceInterface* PlayerRules() const;

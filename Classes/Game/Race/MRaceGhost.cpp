@@ -109,9 +109,9 @@ void MRace::RecordGhostFrame(bool last) {
     }
 }
 
-void MRace::StoreGhost(unsigned int time) {
+void MRace::StoreFinishGhost(int id, unsigned int time) {
     if (!ghost_recorder) return;
-    TimetrialRecord record(GameData::current_car + GameData::current_track);
+    TimetrialRecord record(id);
     record.SetRecordTime(time);
     record.SetKeyFrames(ghost_recorder->GetKeyFrames());
     record.Save();
