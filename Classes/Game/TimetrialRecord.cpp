@@ -30,6 +30,9 @@ std::vector<unsigned char> TimetrialRecord::FileBytes() const {
     out.I32(id);
     out.U32(recordTime);
     out.U32(count);
+    // The recorder reads the car's axis vectors as the rows of its rotation,
+    // so the stored quaternion is the inverse (conjugate) of the car's
+    // orientation; the replay reads it back the same way.
     for (unsigned int i = 0; i < count; ++i) {
         CarKeyFrame const* k = keyframes->elements[i];
         CarKeyFrame const zero{};

@@ -212,15 +212,18 @@ TEST_F(RaceCar, SkidMarksOnlyOnTheRoadSide) {
     car.brake_skid = true;
     car.surface_a = 0;
     car.surface_b = 2;
-    int emitted[4], breaks[4];
-    for (int i = 0; i < 4; ++i) {
-        emitted[i] = car.skid_systems[i]->emitted;
-        breaks[i] = car.skid_systems[i]->breaks;
-    }
+    int laid[4];
+    for (int i = 0; i < 4; ++i) laid[i] = car.skid_systems[i]->writeIndex;
     car.Update(16);
     EXPECT_TRUE(car.brake_skid);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(emitted[i] + 1, car.skid_systems[i]->emitted) << i;
-    for (int i = 2; i < 4; ++i) EXPECT_EQ(breaks[i] + 1, car.skid_systems[i]->breaks) << i;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(laid[i] + 12, car.skid_systems[i]->writeIndex) << i;
+        EXPECT_FALSE(car.skid_systems[i]->newSection) << i;
+    }
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(laid[i], car.skid_systems[i]->writeIndex) << i;
+        EXPECT_TRUE(car.skid_systems[i]->newSection) << i;
+    }
     car.surface_a = 3;
     car.Update(16);
     EXPECT_FALSE(car.brake_skid);  // no ribbon laid: no skid

@@ -59,7 +59,9 @@ TEST_P(PauseOverlay, ReInitOpensTheRightPage) {
         EXPECT_EQ(c.page | P::PAUSE_ENTERING | P::PAUSE_FADE_IN, pause.status());
         EXPECT_EQ(std::vector<int>{7}, Sounds());
         EXPECT_EQ(c.backActive, pause.backButton->active);
-        if (!c.text.empty()) EXPECT_EQ(c.text, Str(pause.currentTextBox->text));
+        if (!c.text.empty()) {
+            EXPECT_EQ(c.text, Str(pause.currentTextBox->text));
+        }
         // 500 ms of fade-in.
         Frame(400);
         pause.OnUpdate();

@@ -103,8 +103,12 @@ TEST(PhysicsSolver, SticksRelaxTowardTheirRestLength) {
         system.satisfyConstraints();
         EXPECT_NEAR(Pos(system, 0)[0], c.moveA, 1e-3) << c.wa << " " << c.start;
         EXPECT_NEAR(Pos(system, 1)[0] - c.start, c.moveB, 1e-3) << c.wa << " " << c.start;
-        if (c.start > 100 && c.wa > 0) EXPECT_LT(Pos(system, 1)[0] - Pos(system, 0)[0], c.start);
-        if (c.wa == 0.45f) EXPECT_LT(std::fabs(c.moveA), std::fabs(c.moveB));
+        if (c.start > 100 && c.wa > 0) {
+            EXPECT_LT(Pos(system, 1)[0] - Pos(system, 0)[0], c.start);
+        }
+        if (c.wa == 0.45f) {
+            EXPECT_LT(std::fabs(c.moveA), std::fabs(c.moveB));
+        }
     }
 }
 

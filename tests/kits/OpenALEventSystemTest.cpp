@@ -192,7 +192,9 @@ TEST_F(LoopbackEvents, ReverbPresetLeavesATailAndOffRemovesIt) {
         start(kBurst);
         render(kTenth);  // the 50 ms burst is over
         const double tail = Rms(render(kTenth));
-        if (c.tail) EXPECT_GT(tail, 1e-3);
+        if (c.tail) {
+            EXPECT_GT(tail, 1e-3);
+        }
         else EXPECT_LT(tail, 1e-6);
     }
 }

@@ -311,7 +311,11 @@ void Car::GhostInitialize(SelvaEngine::PaintCanvas* c, int car) {
     if (!canvas) return;
     canvas->TransformCreate(parent_transform);
     canvas->TransformCreate(body_transform);
-    canvas->TransformAddMesh(body_transform, static_cast<unsigned short>(35007 + 11 * car_index), false);
+    // The ghost's own body id has no entry in the resource list; the car's
+    // body mesh stands in for it, so a replayed ghost is seen.
+    unsigned short ghostBody = static_cast<unsigned short>(35007 + 11 * car_index);
+    if (!canvas->FindResource(ghostBody)) ghostBody = static_cast<unsigned short>(35000 + 11 * car_index);
+    canvas->TransformAddMesh(body_transform, ghostBody, false);
     Matrix m;
     SVMath::MatrixSetTranslation(m, car_width * 0.5f, 0.0f, car_length * 0.5f);
     canvas->TransformSetLocal(body_transform, m);

@@ -193,6 +193,7 @@ void MRace::LoadSettings() {
         lap_count = GameData::current_track == 5 ? 3 : (GameData::current_track == 6 ? 1 : 2);
     }
     ReadRecords();
+    LoadGhostReplay();
     cars = new Array<Car*>();
     for (int c = 0; c < opponent_count + ghost_count + 1; ++c) ArrayAdd<Car*>(nullptr, *cars);
     race_rules = new Array<RaceInterface*>();
@@ -207,11 +208,6 @@ void MRace::ReadRecords() {
             for (int k = 0; k < 3; ++k) {
                 record_stages[k] = RecordEntry(GameData::time_trial_stage_record,
                                                GameData::current_track * 18 + GameData::current_car * 3 + k);
-            }
-            if (GameData::drive_againt_ghost && GameData::ghost_record && GameData::ghost_record->HasGhost()) {
-                InitGhostReplay(GameData::ghost_record->GetKeyFrames());
-                UpdateGhostReplay(0);
-                ghost_count = 1;
             }
             break;
         case 1:

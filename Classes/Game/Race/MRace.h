@@ -141,8 +141,14 @@ public:
     void InitGhostRecording();
     void InitGhostReplay(Array<CarKeyFrame*>* keyframes);
     void UpdateGhostReplay(int dt);
-    // Stores the ghost of a new time-trial record (record id, time); filled in with the ghost recorder.
-    void StoreFinishGhost(int recordId, unsigned time);
+    // The replay at loading, when the game state holds a ghost for a time trial.
+    void LoadGhostReplay();
+    // A reset's restart of the replay (into the ghost car made at loading) and of the recorder.
+    void RestartGhost();
+    // One recorded frame of the player's car; `last` closes the recording.
+    void RecordGhostFrame(bool last);
+    // Writes the recording as ghost `id`'s file of a new record of `time` ms; the recorder is left empty.
+    void StoreFinishGhost(int id, unsigned int time);
 
     Car* PlayerCar() const;
     RaceInterface* PlayerRules() const;
@@ -246,6 +252,10 @@ private:
     void ReleaseRaceObjects();
     // The stored records of the current car, and the ghost to race against.
     void ReadRecords();
+    bool GhostWanted() const;
+    // Ghost-car entries that `cars` holds after the race cars.
+    int GhostSlots() const;
+    void StartGhostReplay(Array<CarKeyFrame*>* keyframes);
     void LoadSettings();
     void LoadLevel();
     void LoadCars();

@@ -59,7 +59,7 @@ void MRace::ResetData() {
     ReadRecords();
     switch (GameData::race_type) {
         case 0:
-            InitGhostRecording();
+            RestartGhost();
             break;
         case 1:
             break;

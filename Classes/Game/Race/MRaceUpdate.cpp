@@ -291,17 +291,9 @@ void MRace::RaceFrame(long long dt) {
             break;
     }
     RunRaceSteps(dt);
-    Car* player = PlayerCar();
-    if (ghost_recorder && record_pose) {
-        player->GetWorldMatrix(record_pose);
-        ghost_recorder->addKeyFrame(record_pose, player_rules ? player_rules->getRaceTime() : 0,
-                                    static_cast<int>(player->GetPhysicsSpeed()), player->GetSteering());
-    }
+    RecordGhostFrame(false);
     if (player_rules && player_rules->raceFinished() && Has(kRacing)) {
-        if (ghost_recorder && record_pose) {
-            ghost_recorder->addLastKeyFrame(record_pose, player_rules->getRaceTime(),
-                                            static_cast<int>(player->GetPhysicsSpeed()), player->GetSteering());
-        }
+        RecordGhostFrame(true);
         status.a = (status.a & ~(kRacing | kFinished)) | kFinished;
         OnStatusChange(Bits(kFinished), Bits(kRacing));
     }

@@ -1,7 +1,9 @@
 #pragma once
-// One skid-mark ribbon behind one wheel. So far it keeps its set-up and
-// counts the sections laid and the breaks; the ribbon mesh joins it with the
-// skid marks.
+// One skid-mark ribbon behind one wheel: a ring of quads laid on the road in
+// world space, the oldest overwritten first. The ring lives on the CPU; with a
+// canvas it is copied into a mesh of its own, hung on a transform of its own.
+
+#include "SVMath.h"
 
 namespace SelvaEngine {
 class PaintCanvas;
@@ -9,18 +11,31 @@ class PaintCanvas;
 
 class SkidSystem {
 public:
+    using Matrix = SelvaEngine::SVMath::Matrix;
+    using Vector = SelvaEngine::SVMath::Vector;
+    static constexpr unsigned kNone = 0xFFFFFFFFu;
+    // The ribbon floats this high over the road.
+    static constexpr float kLift = 9.0f;
+
+    // `parent` is the car root the wheel point (x, z) belongs to.
     SkidSystem(SelvaEngine::PaintCanvas* canvas, int sections, unsigned material, unsigned parent, float x, float z,
                float halfWidth);
+    ~SkidSystem();
+    SkidSystem(SkidSystem const&) = delete;
+    SkidSystem& operator=(SkidSystem const&) = delete;
 
-    void startNewSection() {
-        newSection = true;
-        ++breaks;
-    }
-    void emit() {
-        newSection = false;
-        ++emitted;
-    }
-    void render() { ++renders; }
+    // The next section starts at the wheel, so no quad bridges a break.
+    void startNewSection() { newSection = true; }
+    // Lays one section up to where the wheel is now.
+    void emit();
+    // Lays one section with the right vector of `m`.
+    void update(Matrix const& m);
+    // Collapses the ribbon onto the parent.
+    void reset();
+    void render();
+
+    // The four points of section `i` as they lie in the ring (not lifted).
+    Vector Point(int section, int corner) const;
 
     SelvaEngine::PaintCanvas* canvas;
     int sections;
@@ -28,8 +43,17 @@ public:
     unsigned parent;
     float x, z;
     float halfWidth;
+    unsigned mesh;
+    unsigned transform;
+    int writeIndex;  // in floats, 0 .. 12 * sections - 12
+    float* points;   // sections x 4 points x 3 floats
+    Vector right;
+    Vector lastPoint;
+    Vector lastRight;
     bool newSection;
-    int emitted;
-    int breaks;
-    int renders;
+
+private:
+    Matrix ParentMatrix() const;
+    void WriteQuad(Vector const& p, Vector const& pRight);
+    void Upload();
 };
