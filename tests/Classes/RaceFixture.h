@@ -18,9 +18,11 @@
 #include "GameDataReset.h"
 #include "GameText.h"
 #include "PaintCanvas.h"
+#include "Physics/CarPhysicsSelf.h"
 #include "Race/Car.h"
 #include "Race/MRace.h"
 #include "ResourceFiles.h"
+#include "RecordingModule.h"
 #include "ResourceList.h"
 #include "SVRandom.h"
 #include "SampleTexts.h"
@@ -135,6 +137,21 @@ public:
     audio::FakeKit kit;
     std::unique_ptr<GLEngine> gl;
     MRace* race = nullptr;  // owned by the manager
+};
+
+// A race on the default screen and the first pipeline, loaded by the test.
+class RaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ready()); }
+    void Load(int type) {
+        GameData::race_type = static_cast<signed char>(type);
+        rig.Load();
+    }
+    MRace& race() { return *rig.race; }
+    Physics::CarPhysicsSelf& model() { return *static_cast<Physics::CarPhysicsSelf*>(rig.player().drive_model); }
+
+    testing_support::Log log;  // outlives the modules the manager deletes
+    RaceRig rig{Pipeline::ES2};
 };
 
 }  // namespace race_test
