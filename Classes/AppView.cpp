@@ -183,7 +183,10 @@ void AppView::touchesEnded(std::vector<ViewTouch> const& touches, std::size_t to
     }
     for (ViewTouch const& t : touches)
         engine_->manager->OnTouchEnd(Pixel(t.x, scale), Pixel(t.y, scale), reinterpret_cast<void*>(t.identity));
-    if (!touches.empty() && touches.size() == touchesInEvent) engine_->manager->OnTouchEnd();
+    if (!touches.empty() && touches.size() == touchesInEvent) {
+        engine_->manager->OnTouchEnd();
+        ++lastFingersLifted_;
+    }
 }
 
 void AppView::accelerometerDidAccelerate(double x, double y, double z) {

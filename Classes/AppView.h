@@ -99,6 +99,8 @@ public:
     float scaleFactor() const { return scale; }
     AppViewDelegate* delegate() const { return delegate_; }
     double const* gravityEstimate() const { return accel; }
+    // How often the last fingers on the view have lifted.
+    int lastFingersLifted() const { return lastFingersLifted_; }
 
 private:
     void RegisterAccelerometer();
@@ -118,4 +120,5 @@ private:
     long long lastTime = 0;
     int accelDelay = 0;
     float scale = 1.0f;
+    int lastFingersLifted_ = 0;
 };
