@@ -3,7 +3,10 @@
 #include "AppController.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "MVStat.h"
 #include "PaintCanvas.h"
+#include "SVCommunityToolsCpp.h"
+#include "TiltAccelerometer.h"
 
 ViewTouch WindowToView(kits::HostTouch const& touch, int windowWidth, int windowHeight, int gameWidth,
                        int gameHeight, SelvaEngine::LandscapeMode mode, float scaleFactor) {
@@ -77,5 +80,22 @@ bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> 
                 break;
         }
     }
+    return true;
+}
+
+bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<kits::HostEvent>& events,
+               TiltAccelerometer& accelerometer, int windowWidth, int windowHeight, long long now) {
+    input.Pump();
+    input.TakeFrame(events);
+    if (!DispatchHostEvents(controller, events, windowWidth, windowHeight)) return false;
+    AppView* view = controller.glView();
+    SelvaEngine::Engine* engine = view->engine();
+    bool const landscapeRight =
+        engine && engine->manager->canvas->GetGameOrientation() == SelvaEngine::LandscapeRight;
+    accelerometer.Sample(now, landscapeRight, controller.isEditingText());
+    if (view->isAnimating()) view->drawView();
+    // Logins, closed community screens and statistics uploads finish here.
+    SVCommunityToolsCpp::Poll();
+    MVStat::Poll();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "window/HostInput.h"
 
 class AppController;
+class TiltAccelerometer;
 struct ViewTouch;
 
 // A window pixel of a window showing the game picture (gameWidth x
@@ -20,3 +21,10 @@ ViewTouch WindowToView(kits::HostTouch const& touch, int windowWidth, int window
 // Returns false once the window asked to close.
 bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> const& events, int windowWidth,
                         int windowHeight);
+
+// One tick of the program: the frame's input to the delegate, a tilt sample,
+// the view's frame when its timer runs, then the community layer's and the
+// statistics' pending answers. `events` is scratch space kept between ticks.
+// Returns false once the window asked to close.
+bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<kits::HostEvent>& events,
+               TiltAccelerometer& accelerometer, int windowWidth, int windowHeight, long long monotonicMillis);

@@ -18,8 +18,6 @@
 #include "Engine.h"
 #include "FileInterfaceIPhone.h"
 #include "MVStat.h"
-#include "PaintCanvas.h"
-#include "SVCommunityToolsCpp.h"
 #include "ShellInput.h"
 #include "StartUp.h"
 #include "TiltAccelerometer.h"
@@ -118,25 +116,12 @@ int main() {
             input.Pump();
             continue;
         }
-        input.Pump();
-        input.TakeFrame(events);
         int windowWidth = width;
         int windowHeight = height;
         SDL_GetWindowSize(static_cast<SDL_Window*>(window->NativeHandle()), &windowWidth, &windowHeight);
-        if (!DispatchHostEvents(*controller, events, windowWidth, windowHeight)) break;
+        if (!ShellTick(*controller, input, events, accelerometer, windowWidth, windowHeight, now)) break;
 
-        AppView* view = controller->glView();
-        SelvaEngine::Engine* engine = view->engine();
-        bool const landscapeRight =
-            engine && engine->manager->canvas->GetGameOrientation() == SelvaEngine::LandscapeRight;
-        now = kits::MonotonicMillis();
-        accelerometer.Sample(now, landscapeRight, controller->isEditingText());
-        if (view->isAnimating()) view->drawView();
-        // Logins, closed community screens and statistics uploads finish here.
-        SVCommunityToolsCpp::Poll();
-        MVStat::Poll();
-
-        double const interval = view->animationInterval() * 1000.0;
+        double const interval = controller->glView()->animationInterval() * 1000.0;
         nextTick += interval;
         if (nextTick < static_cast<double>(now)) nextTick = static_cast<double>(now) + interval;
     }
