@@ -207,20 +207,30 @@ bool AppController::textFieldShouldReturn() {
     return true;
 }
 
+void AppController::ShowPicture(kits::RgbaImage const* picture) {
+    shownPicture_ = picture;
+    host_.showPicture(picture);
+}
+
 void AppController::switchView(int index) {
     if (!glView_) return;
     glView_->showIndex = index;
     if (index == 1) {
         screenShotIndex = 0;
-        host_.showPicture(&screenShot[0]);
+        ShowPicture(&screenShot[0]);
     } else if (index == 0) {
-        host_.showPicture(nullptr);
+        ShowPicture(nullptr);
     }
 }
 
 void AppController::nextSlide() {
     ++screenShotIndex;
-    if (screenShotIndex <= 2) host_.showPicture(&screenShot[static_cast<std::size_t>(screenShotIndex)]);
+    if (screenShotIndex <= 2) ShowPicture(&screenShot[static_cast<std::size_t>(screenShotIndex)]);
+}
+
+void AppController::presentSlide() {
+    if (!glView_ || glView_->showIndex == 0 || !shownPicture_ || !glView_->engine()) return;
+    glView_->engine()->PresentPicture(*shownPicture_);
 }
 
 void AppController::ShowPlaylist() {

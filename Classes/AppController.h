@@ -69,6 +69,8 @@ public:
     void switchView(int index);
     bool isSlideShowRunning() const { return screenShotIndex <= 2; }
     int slideIndex() const { return screenShotIndex; }
+    // Shows the slideshow's picture in the window while it runs (the game draws no frame then).
+    void presentSlide();
 
     // The status post to the microblogging service (VELMIRA_STATUS_URL).
     bool updateTwitter(std::string const& user, std::string const& password, std::string const& message);
@@ -107,12 +109,14 @@ public:
 private:
     void PushShare(SharePost const& post);
     void SlowTimerForPushedScreen();
+    void ShowPicture(kits::RgbaImage const* picture);
 
     ShellHost& host_;
     media::MediaKit& media_;
     std::unique_ptr<AppMusicPlayer> appMusicPlayer_;
     std::unique_ptr<AppView> glView_;
     int screenShotIndex = 3;
+    kits::RgbaImage const* shownPicture_ = nullptr;
     bool pause = false;
 };
 

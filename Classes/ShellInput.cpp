@@ -93,7 +93,10 @@ bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<ki
     bool const landscapeRight =
         engine && engine->manager->canvas->GetGameOrientation() == SelvaEngine::LandscapeRight;
     accelerometer.Sample(now, landscapeRight, controller.isEditingText());
-    if (view->isAnimating()) view->drawView();
+    if (view->isAnimating()) {
+        view->drawView();
+        controller.presentSlide();
+    }
     // Logins, closed community screens and statistics uploads finish here.
     SVCommunityToolsCpp::Poll();
     MVStat::Poll();
