@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameData.h"
+#include "GameText.h"
 #include "LoopbackServer.h"
 #include "NotificationCenter.h"
 #include "ShellFixture.h"
@@ -29,6 +30,7 @@ TEST_F(AppControllerTest, LifeCycleStartsOneSessionPerActivationAfterTheBackgrou
     ASSERT_TRUE(MVStat::IsRunning());
     int const first = MVStat::CurrentSession().sID;
     EXPECT_EQ(host.calls.front(), "idle off");
+    EXPECT_EQ(engine().deviceModel, GetDevice());
 
     struct Step {
         char const* name;
@@ -214,6 +216,42 @@ TEST_F(AppControllerTest, SharePostsCarryTheirTextsAndSlowTheGame) {
     controller->navigationControllerWillShowFirstView();
     EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
     EXPECT_TRUE(view().isAnimating());
+}
+
+std::string Utf8(SelvaEngine::String const& s) { return ToUtf8(&s); }
+
+TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
+    GameData::gameText = new GameText();
+    GameData::gameText->count = 220;
+    GameData::gameText->texts = new SelvaEngine::String*[220]();
+    auto put = [](int id, char const* text) { GameData::gameText->texts[id] = new SelvaEngine::String(text, false); };
+    put(201, "<TIME> in the <CAR>, <MODE>!");
+    put(202, "The <CAR> on my <DEVICE> (<CAR>)");
+    put(53, "time trial");
+    put(54, "slalom");
+    put(55, "brake test");
+    put(121, "Arvo");
+    put(136, "Miraso");
+    put(217, "Velmira");
+    GameData::last_driven_time = 62345;
+    std::string const time = Utf8(GameData::GetTimeString(62345, false));
+    std::string const device = DeviceWord(DeviceModel());
+    struct Case {
+        int brand;
+        signed char raceType;
+        std::string screenshot, highscore;
+    };
+    Case const cases[] = {
+        {1, 1, "The Arvo on my " + device + " (Arvo)", time + " in the Arvo, slalom!"},
+        {0, 2, "The Miraso on my " + device + " (Miraso)", time + " in the Velmira, brake test!"},
+        {1, 0, "The Arvo on my " + device + " (Arvo)", time + " in the Arvo, time trial!"},
+    };
+    for (Case const& c : cases) {
+        GameData::current_brand = c.brand;
+        GameData::race_type = c.raceType;
+        EXPECT_EQ(Utf8(ShareScreenshotText()), c.screenshot);
+        EXPECT_EQ(Utf8(ShareHighscoreText()), c.highscore);
+    }
 }
 
 TEST_F(AppControllerTest, OpenedUrlIsPostedToTheLoginListener) {

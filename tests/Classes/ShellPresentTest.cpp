@@ -6,6 +6,10 @@
 #include <cstdlib>
 
 #include "FileRoots.h"
+#include "GameData.h"
+#include "Menu/ModMenu.h"
+#include "StartUpData.h"
+#include "audio/FakeEventSystem.h"
 #include "GLEngine.h"
 #include "ShellFixture.h"
 #include "SlidePictures.h"
@@ -59,6 +63,32 @@ TEST_P(ShellPresent, SlideshowPicturesShowInPlaceOfTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, ShellPresent, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
+
+TEST(ShellView, CreationStartsTheGameWithTheBundleVersion) {
+    testing_support::ScopedGameData state;
+    testing_support::FileRoots roots;
+    tools::WriteStartUpData(roots.BundlePath(""));
+    audio::FakeKit kit;
+    GameData::soundKit = &kit;
+    testing_support::EngineSwitches switches;
+    {
+        std::unique_ptr<kits::Window> window(kits::Window::Create("view", 960, 640, false));
+        ASSERT_NE(window, nullptr);
+        SelvaEngine::ViewLayer layer;
+        layer.window = window.get();
+        std::unique_ptr<AppView> view(AppView::Create(&layer, 2.0f, "2.5.1", nullptr));
+        ASSERT_NE(view, nullptr);
+        char* version = view->engine()->bundleVersion.GetSVChar();
+        EXPECT_STREQ(version, "2.5.1");
+        delete[] version;
+        EXPECT_GT(view->engine()->manager->modules.length, 0u);  // the game registered its modules
+        EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0);
+        view.reset();
+    }
+    GameData::soundKit = nullptr;
+    SelvaEngine::Engine::vfc = false;
+    ModMenu::isFirstStart = true;
+}
 
 TEST(ShellView, AViewWithoutGLIsRefused) {
     testing_support::ScopedGameData state;
