@@ -107,23 +107,25 @@ int main() {
 
     kits::HostInput input(width, height);
     std::vector<kits::HostEvent> events;
-    double nextTick = static_cast<double>(kits::MonotonicMillis());
+    // The tick is due one interval after the last one was; a new interval
+    // (the picker's, or the game's again) counts from there at once.
+    double lastDue = static_cast<double>(kits::MonotonicMillis());
     for (;;) {
-        long long now = kits::MonotonicMillis();
-        if (now < nextTick) {
-            // Sleep until the next tick; input wakes the loop early.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(nextTick - static_cast<double>(now)) + 1);
+        double const interval = controller->glView()->animationInterval() * 1000.0;
+        double const due = lastDue + interval;
+        long long const now = kits::MonotonicMillis();
+        if (static_cast<double>(now) < due) {
+            // Sleep until the tick; input wakes the loop early.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(due - static_cast<double>(now)) + 1);
             input.Pump();
             continue;
         }
+        // A loop that fell behind starts counting again from now.
+        lastDue = static_cast<double>(now) - due > interval ? static_cast<double>(now) : due;
         int windowWidth = width;
         int windowHeight = height;
         SDL_GetWindowSize(static_cast<SDL_Window*>(window->NativeHandle()), &windowWidth, &windowHeight);
         if (!ShellTick(*controller, input, events, accelerometer, windowWidth, windowHeight, now)) break;
-
-        double const interval = controller->glView()->animationInterval() * 1000.0;
-        nextTick += interval;
-        if (nextTick < static_cast<double>(now)) nextTick = static_cast<double>(now) + interval;
     }
     controller->applicationWillTerminate();
     MVStat::DropUpload();  // its sessions stay stored for the next start
