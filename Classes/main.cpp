@@ -50,13 +50,13 @@ void ChooseScreen(SelvaEngine::ViewLayer& layer) {
 class SdlHost : public ShellHost {
 public:
     explicit SdlHost(kits::Window& window) : window_(window) {}
-    void bringGameViewToFront() override { picture = nullptr; }
+    // One window holds everything: the game's frame or the slide the
+    // delegate presents in its place.
+    void bringGameViewToFront() override {}
+    void showPicture(kits::RgbaImage const*) override {}
     void setIdleTimerDisabled(bool disabled) override { kits::SetScreenSaverEnabled(!disabled); }
     void showKeyboard(bool shown) override { kits::SetTextInput(shown); }
-    void showPicture(kits::RgbaImage const* p) override { picture = p; }
     kits::Window* communityWindow() override { return &window_; }
-
-    kits::RgbaImage const* picture = nullptr;
 
 private:
     kits::Window& window_;
