@@ -199,7 +199,10 @@ bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
         }
     }
     jpeg_finish_decompress(&cinfo);
+    // A cut-off or damaged stream only warns (the rest comes out grey): refused too.
+    bool const whole = error.mgr.num_warnings == 0;
     jpeg_destroy_decompress(&cinfo);
+    if (!whole) return false;
     out = std::move(image);
     return true;
 }
