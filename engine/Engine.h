@@ -9,6 +9,10 @@
 
 class FileInterface;
 
+namespace kits {
+struct RgbaImage;
+}
+
 namespace SelvaEngine {
 
 class ApplicationManager;
@@ -93,6 +97,8 @@ public:
     void ReleaseGL();
     void PreUpdate();
     void SwapBuffer();
+    // Shows a landscape picture in the window in place of the game frame.
+    void PresentPicture(kits::RgbaImage const& picture);
     void GrabFrameBuffer();
     void SaveImageToPhotosAlbum();
     // JPEG bytes of the last grabbed frame (quality 0 to 1); empty before any grab.

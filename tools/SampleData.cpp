@@ -9,6 +9,7 @@
 #include "SampleAtlases.h"
 #include "SampleCars.h"
 #include "SampleScenery.h"
+#include "SlidePictures.h"
 #include "SampleTexts.h"
 
 namespace tools {
@@ -211,6 +212,10 @@ bool WriteFolder(std::string const& folder, std::vector<std::string> const& reso
             error = "cannot write " + path;
             return false;
         }
+    }
+    if (!WriteSlidePictures(folder)) {
+        error = "cannot write the slideshow pictures";
+        return false;
     }
     std::error_code ec;
     fs::create_directories(folder + "/sound", ec);

@@ -167,6 +167,15 @@ void Engine::SwapBuffer() {
     for (unsigned int i = 0; i < shaderTriangles.length; ++i) shaderTriangles[i] = 0;
 }
 
+void Engine::PresentPicture(kits::RgbaImage const& picture) {
+    if (!device->context) return;
+    int width = 0;
+    int height = 0;
+    device->window->DrawableSize(width, height);
+    device->presenter.PresentPicture(picture, width, height, viewFramebuffer, device->framebuffers);
+    device->window->SwapBuffers();
+}
+
 void Engine::GrabFrameBuffer() {
     screenshotRequest = false;
     if (!device->context) return;

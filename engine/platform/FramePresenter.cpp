@@ -186,6 +186,9 @@ bool FramePresenter::Create(bool es2, int backingWidth, int backingHeight) {
 
 void FramePresenter::Release() {
     if (texture_) glDeleteTextures(1, &texture_);
+    if (pictureTexture_) glDeleteTextures(1, &pictureTexture_);
+    pictureTexture_ = 0;
+    pictureSource_ = nullptr;
     if (program_) glDeleteProgram(program_);
     texture_ = 0;
     program_ = 0;
@@ -307,6 +310,48 @@ void FramePresenter::DrawES1(float const* positions, float const* texCoords) {
     glColor4f(color[0], color[1], color[2], color[3]);
     glClientActiveTexture(static_cast<GLenum>(clientTexture));
     glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
+void FramePresenter::PresentPicture(kits::RgbaImage const& picture, int windowWidth, int windowHeight,
+                                    unsigned int viewFramebuffer, GLFramebufferApi const& framebuffers) {
+    if (!texture_ || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+        return;
+    CommonState common;
+    int const textureWidth = PowerOfTwo(picture.width);
+    int const textureHeight = PowerOfTwo(picture.height);
+    if (!pictureTexture_) glGenTextures(1, &pictureTexture_);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    // A picture is uploaded once, when it first shows.
+    if (pictureSource_ != &picture || pictureWidth_ != picture.width || pictureHeight_ != picture.height) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        picture.pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        pictureSource_ = &picture;
+        pictureWidth_ = picture.width;
+        pictureHeight_ = picture.height;
+    }
+    framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    // The picture's first row is at the top of the window.
+    float const su = static_cast<float>(picture.width) / textureWidth;
+    float const sv = static_cast<float>(picture.height) / textureHeight;
+    float const positions[8] = {-1, 1, 1, 1, -1, -1, 1, -1};
+    float const texCoords[8] = {0, 0, su, 0, 0, sv, su, sv};
+    if (es2_) {
+        DrawES2(positions, texCoords);
+    } else {
+        DrawES1(positions, texCoords);
+    }
+    framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 
 }  // namespace SelvaEngine

@@ -2,6 +2,7 @@
 
 #include "GLFramebufferApi.h"
 #include "LandscapeMode.h"
+#include "photos/Photos.h"
 
 namespace SelvaEngine {
 
@@ -23,6 +24,11 @@ public:
     void Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
                  GLFramebufferApi const& framebuffers);
 
+    // Shows a landscape picture (rows from the top) over the whole window in
+    // place of the frame; same state rules as Present.
+    void PresentPicture(kits::RgbaImage const& picture, int windowWidth, int windowHeight,
+                        unsigned int viewFramebuffer, GLFramebufferApi const& framebuffers);
+
 private:
     void DrawES2(float const* positions, float const* texCoords);
     void DrawES1(float const* positions, float const* texCoords);
@@ -35,6 +41,10 @@ private:
     unsigned int texture_ = 0;
     unsigned int program_ = 0;
     int samplerLocation_ = -1;
+    unsigned int pictureTexture_ = 0;
+    kits::RgbaImage const* pictureSource_ = nullptr;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
 };
 
 }  // namespace SelvaEngine

@@ -214,10 +214,13 @@ public:
     void SetVoiceChatActive(bool /*active*/) override {}
 
     void Poll() override {
-        std::deque<std::function<void(Listener&)>> now;
-        now.swap(pending_);
-        for (auto& event : now) {
-            if (listener_) event(*listener_);
+        // An empty deque allocates: a quiet frame makes none.
+        if (!pending_.empty()) {
+            std::deque<std::function<void(Listener&)>> now;
+            now.swap(pending_);
+            for (auto& event : now) {
+                if (listener_) event(*listener_);
+            }
         }
         if (listener_) {
             Listener& l = *listener_;

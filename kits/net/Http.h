@@ -18,7 +18,7 @@ struct HttpRequest {
     std::string url;
     std::string body;  // POST only
     std::string contentType = "application/x-www-form-urlencoded";
-    std::vector<std::string> headers;  // further "Name: value" lines
+    std::vector<std::string> headers;  // "Name: value" lines; one holding a line break is left out
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 60000;
     std::size_t maxReplyBytes = 1u << 20;

@@ -160,6 +160,53 @@ bool EncodeJPEG(RgbaImage const& image, int quality, std::vector<unsigned char>&
     return true;
 }
 
+bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
+    // Pictures larger than this are refused rather than allocated.
+    constexpr JDIMENSION kMaxSide = 8192;
+    if (!bytes || size == 0) return false;
+    jpeg_decompress_struct cinfo{};
+    JpegError error{};
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = JpegFail;
+    error.mgr.output_message = [](j_common_ptr) {};
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    RgbaImage image;
+    image.width = static_cast<int>(cinfo.output_width);
+    image.height = static_cast<int>(cinfo.output_height);
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
+    std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        size_t const y = cinfo.output_scanline;
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+        unsigned char* dst = &image.pixels[y * image.width * 4];
+        for (int x = 0; x < image.width; ++x) {
+            dst[x * 4 + 0] = row[x * 3 + 0];
+            dst[x * 4 + 1] = row[x * 3 + 1];
+            dst[x * 4 + 2] = row[x * 3 + 2];
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    // A cut-off or damaged stream only warns (the rest comes out grey): refused too.
+    bool const whole = error.mgr.num_warnings == 0;
+    jpeg_destroy_decompress(&cinfo);
+    if (!whole) return false;
+    out = std::move(image);
+    return true;
+}
+
 bool SaveToAlbum(RgbaImage const& image, std::string* savedPath) {
     std::vector<unsigned char> bytes;
     if (!EncodePNG(image, bytes)) return false;

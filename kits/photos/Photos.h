@@ -2,6 +2,7 @@
 // The photo album: PNG files under the user's pictures folder, and JPEG
 // bytes for sharing. Pictures are opaque (alpha is dropped).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,7 @@ bool SaveToAlbum(RgbaImage const& image, std::string* savedPath = nullptr);
 bool EncodePNG(RgbaImage const& image, std::vector<unsigned char>& out);
 // quality 0 to 100
 bool EncodeJPEG(RgbaImage const& image, int quality, std::vector<unsigned char>& out);
+// False for bytes that are not a whole JPEG picture (out is left alone).
+bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out);
 
 }  // namespace kits

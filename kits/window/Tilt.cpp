@@ -25,6 +25,11 @@ SdlTiltInput::~SdlTiltInput() {
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void SdlTiltInput::Reopen() {
+    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    controller_ = nullptr;
+}
+
 TiltControls SdlTiltInput::Poll() {
     TiltControls c;
     int count = 0;

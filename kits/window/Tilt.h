@@ -17,6 +17,8 @@ class TiltInput {
 public:
     virtual ~TiltInput() = default;
     virtual TiltControls Poll() = 0;
+    // Lets go of the controller; the next poll opens one again.
+    virtual void Reopen() {}
 };
 
 // Keyboard arrows and the first game controller's left stick, through SDL.
@@ -28,6 +30,7 @@ public:
     SdlTiltInput(SdlTiltInput const&) = delete;
     SdlTiltInput& operator=(SdlTiltInput const&) = delete;
     TiltControls Poll() override;
+    void Reopen() override;
 
 private:
     void* controller_ = nullptr;

@@ -90,3 +90,19 @@ bool PollQuitRequested() {
     return quit;
 }
 }  // namespace kits
+
+namespace kits {
+void SetScreenSaverEnabled(bool enabled) {
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+}  // namespace kits

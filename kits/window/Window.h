@@ -62,3 +62,10 @@ namespace kits {
 // Drains pending window events; true once the user has asked to close the window.
 bool PollQuitRequested();
 }  // namespace kits
+
+namespace kits {
+// The screen saver (the platform's idle timer) on or off.
+void SetScreenSaverEnabled(bool enabled);
+// Typed text arrives as text events while on.
+void SetTextInput(bool on);
+}  // namespace kits

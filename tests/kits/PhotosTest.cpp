@@ -81,4 +81,33 @@ TEST(Photos, JpegBytesDecodeToThePictureSize) {
     EXPECT_EQ(h, 17);
 }
 
+TEST(Photos, JpegDecodesBackToOpaquePixelsAndRefusesBrokenBytes) {
+    kits::RgbaImage const original = Pattern(24, 12);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kits::EncodeJPEG(original, 95, bytes));
+    kits::RgbaImage decoded;
+    ASSERT_TRUE(kits::DecodeJPEG(bytes.data(), bytes.size(), decoded));
+    ASSERT_EQ(decoded.width, 24);
+    ASSERT_EQ(decoded.height, 12);
+    for (std::size_t i = 0; i < decoded.pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(decoded.pixels[i + c], original.pixels[i + c], 12) << i;
+        EXPECT_EQ(decoded.pixels[i + 3], 255);
+    }
+    // A larger picture cut inside its scan data.
+    std::vector<unsigned char> large;
+    ASSERT_TRUE(kits::EncodeJPEG(Pattern(200, 150), 90, large));
+    std::vector<unsigned char> const garbage(100, 0x42);
+    struct Case {
+        unsigned char const* data;
+        std::size_t size;
+    };
+    for (Case c : {Case{bytes.data(), bytes.size() / 2}, Case{large.data(), large.size() * 4 / 5}, Case{bytes.data(), 3}, Case{garbage.data(), garbage.size()},
+                   Case{nullptr, 0}}) {
+        kits::RgbaImage out;
+        out.width = 7;
+        EXPECT_FALSE(kits::DecodeJPEG(c.data, c.size, out)) << c.size;
+        EXPECT_EQ(out.width, 7);  // left alone
+    }
+}
+
 }  // namespace

@@ -1,0 +1,315 @@
+// The application delegate: life cycle, mail and store addresses, the text
+// field, the slideshow, the share texts and the status update.
+#include "AppController.h"
+
+#include <gtest/gtest.h>
+
+#include "GameData.h"
+#include "GameText.h"
+#include "LoopbackServer.h"
+#include "NotificationCenter.h"
+#include "ShellFixture.h"
+#include "ShellLinks.h"
+
+namespace {
+
+using shell_test::gNow;
+
+class AppControllerTest : public shell_test::ShellFixture {
+protected:
+    int Count(char const* call) const {
+        int n = 0;
+        for (std::string const& c : log.calls) n += c == call;
+        return n;
+    }
+};
+
+TEST_F(AppControllerTest, LifeCycleStartsOneSessionPerActivationAfterTheBackground) {
+    Launch();
+    // Launch and its activation: one session.
+    ASSERT_TRUE(MVStat::IsRunning());
+    int const first = MVStat::CurrentSession().sID;
+    EXPECT_EQ(host.calls.front(), "idle off");
+    EXPECT_EQ(engine().deviceModel, GetDevice());
+
+    struct Step {
+        char const* name;
+        void (AppController::*call)();
+        bool running;     // a session runs afterwards
+        int sessionStep;  // its id past the first
+        int suspends, resumes;
+    };
+    Step const steps[] = {
+        // An interruption: no session, one suspension and one resumption.
+        {"resign", &AppController::applicationWillResignActive, true, 0, 1, 0},
+        {"active", &AppController::applicationDidBecomeActive, true, 0, 1, 1},
+        // The home button ends the session; coming back starts a new one.
+        {"resign", &AppController::applicationWillResignActive, true, 0, 2, 1},
+        {"background", &AppController::applicationDidEnterBackground, false, 0, 2, 1},
+        {"active", &AppController::applicationDidBecomeActive, true, 1, 2, 2},
+        {"active again", &AppController::applicationDidBecomeActive, true, 1, 2, 2},
+    };
+    for (Step const& s : steps) {
+        (controller.get()->*s.call)();
+        Tick();
+        EXPECT_EQ(MVStat::IsRunning(), s.running) << s.name;
+        if (s.running) EXPECT_EQ(MVStat::CurrentSession().sID, first + s.sessionStep) << s.name;
+        EXPECT_EQ(Count("game:suspend"), s.suspends) << s.name;
+        EXPECT_EQ(Count("game:resume"), s.resumes) << s.name;
+    }
+}
+
+TEST_F(AppControllerTest, TerminationSavesReleasesAndEndsTheSessionLast) {
+    Launch();
+    controller->applicationWillTerminate();
+    EXPECT_EQ(view().engine(), nullptr);
+    EXPECT_EQ(Count("game:release"), 1);
+    EXPECT_FALSE(MVStat::IsRunning());
+    EXPECT_EQ(host.calls.back(), "idle on");
+    // Ticks and touches after the engine went do nothing.
+    Tick();
+    view().touchesBegan({{1, 5, 5, 1}});
+    // Without an engine the statistics still end.
+    controller->applicationDidBecomeActive();
+    EXPECT_FALSE(MVStat::IsRunning());  // no background in between
+    AppController::background = true;
+    controller->applicationDidBecomeActive();
+    EXPECT_TRUE(MVStat::IsRunning());
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(MVStat::IsRunning());
+}
+
+TEST_F(AppControllerTest, MailAddressesEncodeEachPartOnItsOwn) {
+    struct Case {
+        char const* to;
+        char const* subject;
+        char const* body;
+        char const* url;
+    };
+    Case const cases[] = {
+        {"dealer@example.org", "Probefahrt", "Hallo", "mailto:dealer@example.org?subject=Probefahrt&body=Hallo"},
+        {"a.b@example.org", "Q&A?", "x=1&y=2#z",
+         "mailto:a.b@example.org?subject=Q%26A%3F&body=x%3D1%26y%3D2%23z"},
+        {"d@example.org", "Заказ", "車", "mailto:d@example.org?subject=%D0%97%D0%B0%D0%BA%D0%B0%D0%B7&body=%E8%BB%8A"},
+        // A recipient that would add fields or headers is refused.
+        {"x@example.org?cc=evil@example.org", "s", "b", ""},
+        {"x@example.org&body=spam", "s", "b", ""},
+        {"x@example.org\r\nBcc: y", "s", "b", ""},
+        {"x%40example.org", "s", "b", ""},
+    };
+    for (Case const& c : cases) EXPECT_EQ(MailtoUrl(c.to, c.subject, c.body), c.url) << c.to;
+
+    Launch();
+    SelvaEngine::String const to("x@example.org?cc=evil@example.org", false);
+    SelvaEngine::String const subject("s", false);
+    controller->SendEmail(&subject, &subject, &to);
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(AppControllerTest, StorePagesOpenOnlyWhenConfigured) {
+    Launch();
+    {
+        testing_support::ScopedEnv store("VELMIRA_STORE_URL", "");
+        testing_support::ScopedEnv rate("VELMIRA_RATE_URL", "");
+        controller->ShowMoreGames();
+        controller->RateApp();
+        EXPECT_TRUE(opener.opened.empty());
+    }
+    testing_support::ScopedEnv store("VELMIRA_STORE_URL", "https://store.example");
+    testing_support::ScopedEnv rate("VELMIRA_RATE_URL", "https://rate.example/velmira");
+    testing_support::ScopedEnv more("VELMIRA_MORE_GAMES_URL", "https://games.example");
+    controller->ShowMoreGames();
+    controller->RateApp();
+    controller->ShowBrowser();
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{
+                                 "https://store.example/WebObjects/MZSearch.woa/wa/search?media=software&term=Morvask",
+                                 "https://rate.example/velmira", "https://games.example/en-US"}));
+    ASSERT_FALSE(MVStat::CurrentSession().actArray.empty());
+}
+
+TEST_F(AppControllerTest, TextFieldLimits) {
+    struct Case {
+        bool limited;
+        char const* before;
+        std::size_t start, length;
+        char const* insert;
+        bool allowed;
+        char const* after;
+    };
+    Case const cases[] = {
+        {true, "ABCDEF", 6, 0, "g", true, "ABCDEFG"},   // upper-cased
+        {true, "ABCDEFG", 7, 0, "H", false, "ABCDEFG"},  // the eighth
+        {true, "ABCDE", 5, 0, "XYZ", false, "ABCDE"},   // a paste beyond the limit
+        {true, "ABCDEF", 6, 1, "", true, "ABCDEF"},     // deleting the last of six
+        {true, "ABCDEFG", 7, 1, "", false, "ABCDEFG"},  // deleting at position 7
+        {true, "ABC", 3, 0, "é", false, "ABC"},         // ASCII only
+        {true, "ABC", 1, 1, "x", true, "AXC"},
+        {false, "abcdefghijklmno", 15, 0, "p", true, "abcdefghijklmnop"},
+        {false, "abcdefghijklmnop", 16, 0, "q", false, "abcdefghijklmnop"},
+        {false, "abcdefghijklmn", 14, 0, "äöü", false, "abcdefghijklmn"},
+        {false, "straße", 6, 0, "n", true, "straßen"},
+    };
+    for (Case const& c : cases) {
+        HiddenTextField field;
+        field.setLimited(c.limited);
+        field.setText(c.before);
+        EXPECT_EQ(field.shouldChangeCharacters(c.start, c.length, c.insert), c.allowed) << c.before << "+" << c.insert;
+        EXPECT_EQ(field.text(), c.after);
+    }
+
+    Launch();
+    controller->changeTextFieldBehaviour(false);
+    EXPECT_FALSE(controller->textField.isLimited());
+    engine().textInputRequest = true;
+    engine().inputText = SelvaEngine::String("Zelt", false);
+    Tick();
+    EXPECT_TRUE(controller->isEditingText());
+    EXPECT_EQ(host.calls.back(), "keyboard");
+    controller->textField.Type("ö");
+    Tick();
+    EXPECT_EQ(SelvaEngine::String("Zelt", false).Length() + 1, engine().inputText.Length());
+    EXPECT_TRUE(controller->textFieldShouldReturn());
+    EXPECT_FALSE(engine().textInputRequest);
+    EXPECT_FALSE(controller->isEditingText());
+}
+
+TEST_F(AppControllerTest, SlideshowShowsThreePicturesInTurn) {
+    Launch();
+    ASSERT_EQ(controller->screenShot.size(), 3u);
+    controller->switchView(1);
+    EXPECT_EQ(host.picture, &controller->screenShot[0]);
+    EXPECT_TRUE(controller->isSlideShowRunning());
+    log.Clear();
+    Tick(3000);
+    EXPECT_EQ(host.picture, &controller->screenShot[0]);  // not yet beyond 3000 ms
+    Tick(1);
+    EXPECT_EQ(host.picture, &controller->screenShot[1]);
+    // A lifted finger moves on at once and restarts the time.
+    view().touchesEnded({{1, 1, 1, 1}}, 1);
+    EXPECT_EQ(host.picture, &controller->screenShot[2]);
+    Tick(3001);
+    EXPECT_EQ(host.picture, &controller->screenShot[2]);  // the last stays
+    EXPECT_FALSE(controller->isSlideShowRunning());
+    // The game runs no frame meanwhile, but the picker is served.
+    GameData::showPlaylist = true;
+    Tick();
+    EXPECT_FALSE(GameData::showPlaylist);
+    EXPECT_TRUE(log.calls.empty());
+    controller->switchView(0);
+    EXPECT_EQ(host.picture, nullptr);
+    Tick();
+    EXPECT_FALSE(log.calls.empty());
+}
+
+TEST_F(AppControllerTest, SharePostsCarryTheirTextsAndSlowTheGame) {
+    Launch();
+    std::vector<SharePost> posts;
+    controller->pushShareScreen = [&](SharePost const& post) { posts.push_back(post); };
+    EXPECT_EQ(DeviceWord("iPhone3,1"), "iPhone");
+    EXPECT_EQ(DeviceWord("iPad2,1"), "iPad");
+    EXPECT_EQ(DeviceWord("x86_64"), "x86_64");
+    GameData::shareHighscore = true;
+    Tick();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts[0].jpeg.empty());
+    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
+    controller->navigationControllerWillShowFirstView();
+    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+    EXPECT_TRUE(view().isAnimating());
+}
+
+std::string Utf8(SelvaEngine::String const& s) { return ToUtf8(&s); }
+
+TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
+    GameData::gameText = new GameText();
+    GameData::gameText->count = 220;
+    GameData::gameText->texts = new SelvaEngine::String*[220]();
+    auto put = [](int id, char const* text) { GameData::gameText->texts[id] = new SelvaEngine::String(text, false); };
+    put(201, "<TIME> in the <CAR>, <MODE>!");
+    put(202, "The <CAR> on my <DEVICE> (<CAR>)");
+    put(53, "time trial");
+    put(54, "slalom");
+    put(55, "brake test");
+    put(121, "Arvo");
+    put(136, "Miraso");
+    put(217, "Velmira");
+    GameData::last_driven_time = 62345;
+    std::string const time = Utf8(GameData::GetTimeString(62345, false));
+    std::string const device = DeviceWord(DeviceModel());
+    struct Case {
+        int brand;
+        signed char raceType;
+        std::string screenshot, highscore;
+    };
+    Case const cases[] = {
+        {1, 1, "The Arvo on my " + device + " (Arvo)", time + " in the Arvo, slalom!"},
+        {0, 2, "The Miraso on my " + device + " (Miraso)", time + " in the Velmira, brake test!"},
+        {1, 0, "The Arvo on my " + device + " (Arvo)", time + " in the Arvo, time trial!"},
+    };
+    for (Case const& c : cases) {
+        GameData::current_brand = c.brand;
+        GameData::race_type = c.raceType;
+        EXPECT_EQ(Utf8(ShareScreenshotText()), c.screenshot);
+        EXPECT_EQ(Utf8(ShareHighscoreText()), c.highscore);
+    }
+}
+
+TEST_F(AppControllerTest, OpenedUrlIsPostedToTheLoginListener) {
+    Launch();
+    std::vector<std::string> seen;
+    int const token = NotificationCenter::defaultCenter().addObserver(
+        kSinaLoginBackNotification, [&](UserInfo const& info) { seen.push_back(info.at("kURL")); });
+    EXPECT_TRUE(controller->handleOpenURL("velmira://sina?code=1"));
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_TRUE(controller->handleOpenURL("velmira://again"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"velmira://sina?code=1"}));
+    // Memory warnings are counted.
+    int const before = GameData::memoryWarningsCounter;
+    controller->applicationDidReceiveMemoryWarning();
+    EXPECT_EQ(GameData::memoryWarningsCounter, before + 1);
+}
+
+TEST_F(AppControllerTest, StatusUpdateSucceedsOnlyOnAnAcceptedReply) {
+    Launch();
+    testing_support::LoopbackServer server;
+    std::string authorization, client, body;
+    int status = 200;
+    std::string reply = "<status/>";
+    server.server().Post("/statuses/update.xml", [&](httplib::Request const& req, httplib::Response& res) {
+        authorization = req.get_header_value("Authorization");
+        client = req.get_header_value("X-Twitter-Client");
+        body = req.body;
+        res.status = status;
+        res.set_content(reply, "text/xml");
+    });
+    std::string const url = server.Start();
+    testing_support::ScopedEnv base("VELMIRA_STATUS_URL", url.c_str());
+    EXPECT_TRUE(controller->updateTwitter("anna", "pw:1", "Lap 1:02.3 & done"));
+    EXPECT_TRUE(GameData::twitterStatusUpdated);
+    EXPECT_EQ(authorization, "Basic YW5uYTpwdzox");
+    EXPECT_EQ(client, "Velmira");
+    EXPECT_EQ(body, "source=Velmira&status=Lap%201%3A02.3%20%26%20done");
+
+    struct Case {
+        int status;
+        char const* reply;
+    };
+    for (Case const c : {Case{401, "Could not authenticate you"}, Case{200, "Unauthenticated"}, Case{500, "x"}}) {
+        GameData::twitterStatusUpdatedFailed = false;
+        status = c.status;
+        reply = c.reply;
+        EXPECT_FALSE(controller->updateTwitter("anna", "pw", "m")) << c.status;
+        EXPECT_TRUE(GameData::twitterStatusUpdatedFailed);
+    }
+    // Nothing set, or a plain address elsewhere: the password never travels.
+    for (char const* where : {"", "http://status.example"}) {
+        testing_support::ScopedEnv other("VELMIRA_STATUS_URL", where);
+        GameData::twitterStatusUpdatedFailed = false;
+        authorization.clear();
+        EXPECT_FALSE(controller->updateTwitter("anna", "pw", "m"));
+        EXPECT_TRUE(GameData::twitterStatusUpdatedFailed);
+        EXPECT_TRUE(authorization.empty());
+    }
+}
+
+}  // namespace
