@@ -68,6 +68,9 @@ void CarPhysicsKI::Gearbox() {
         Accelerate(fakeMaxSpeed);
         return;
     }
+    // A cap lowered below the speed holds the car to it; without this nothing
+    // would ever slow it, and a car that once caught up would run away.
+    if (gas && !engineOff && speed > fakeMaxSpeed) speed = fakeMaxSpeed;
     int const next = DetermineCurrentGear(speed, 1.1f, false);
     if (next == -1 && gear != -1) shiftTime = 240;
     gear = next;

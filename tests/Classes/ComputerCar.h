@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "GameData.h"
+#include "GameDataReset.h"
 #include "Physics/CarPhysicsKI.h"
 #include "Race/Car.h"
 #include "Race/CarSetup.h"
@@ -18,6 +21,7 @@ namespace testing_support {
 struct ComputerRace {
     explicit ComputerRace(int carIndex, bool withPlayer = false) : race(0) {
         module.level = &race.level;
+        race.level.SetFinishLineCoords(99846, 143230, 99846, 152170);  // as the race sets it
         Spline* track = race.level.getTrackSpline();
         Spline* collision = race.level.getCollisionSpline();
         if (withPlayer) {
@@ -63,6 +67,16 @@ struct ComputerRace {
     MRace module;
     std::unique_ptr<Car> player;
     Car computer;
+};
+
+// Gives the cars their colour and rim tables and puts the game state back after.
+class ComputerCarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::car_color = new int[6]();
+        GameData::current_rim = new int[6]();
+    }
+    void TearDown() override { ResetGameData(); }
 };
 
 }  // namespace testing_support

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ComputerCar.h"
-#include "GameDataReset.h"
 #include "Physics/ParticleSystem.h"
 #include "Physics/PhysicsBox.h"
 #include "Physics/StaticCollisionNode.h"
@@ -21,15 +20,11 @@ using Physics::CarPhysicsKI;
 using SelvaEngine::SVMath::Vector;
 using testing_support::ComputerRace;
 
-class ComputerDrive : public ::testing::Test {
+class ComputerDrive : public testing_support::ComputerCarTest {
 protected:
-    void SetUp() override {
-        GameData::car_color = new int[6]();
-        GameData::current_rim = new int[6]();
-    }
     void TearDown() override {
         Physics::PhysicsBox::player_dx = Physics::PhysicsBox::player_dz = 0.0f;
-        testing_support::ResetGameData();
+        ComputerCarTest::TearDown();
     }
 };
 
@@ -148,6 +143,16 @@ TEST_F(ComputerDrive, SettingsAndResetValues) {
     ASSERT_EQ(1, m.GetCurrentGear());
     EXPECT_FLOAT_EQ((10 - n) * 0.01f + 0.8f, m.shiftLoad);
     EXPECT_EQ(1, m.IsShifting());
+    // A cap lowered below the speed holds the car to it at once; with the engine off it brakes as before.
+    m.speed = 0.35f;
+    m.SetFakeMaxSpeed(0.2f, 2, 0.8f);
+    r.Step();
+    EXPECT_EQ(0.2f, m.speed);
+    m.speed = 0.35f;
+    r.computer.Stop();
+    for (int i = 0; i < 6; ++i) r.Step();  // the last gear change's shift ends first
+    EXPECT_GT(m.speed, 0.2f);
+    EXPECT_LT(m.speed, 0.35f);
 }
 
 TEST_F(ComputerDrive, EachNewTargetLiesBesideItsPointByTheDrawnOffset) {
