@@ -76,7 +76,7 @@ std::map<int, std::string> const& EnglishRoles() {
         {54, "SLALOM"},
         {55, "BRAKE TEST"},
         {56, "No dealer could be found near your position. Please try again later."},
-        {57, "DEALER"},
+        {57, "The photo could not be saved."},
         {58, "The photo was saved to your photo album."},
         {59, "www.quenta-cars.example"},
         {60, "www.ashcombe.example"},
