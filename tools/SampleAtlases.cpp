@@ -279,13 +279,14 @@ Raster Generic(int w, int h, int id, int s) {
 // Main menu atlas, ids 100 to 139.
 Raster MainMenuRegion(int id, int s) {
     switch (id) {
-        case 100: return PlainButton(140 * s, 36 * s, false, s);
-        case 101: return PlainButton(140 * s, 36 * s, true, s);
+        // Four page buttons and the race button share one row of the screen.
+        case 100: return PlainButton(84 * s, 36 * s, false, s);
+        case 101: return PlainButton(84 * s, 36 * s, true, s);
         case 102: return Panel(220 * s, 30 * s, s);
         case 103: return BackButton(64 * s, 28 * s, false, s);
         case 104: return BackButton(64 * s, 28 * s, true, s);
-        case 105: return Button(110 * s, 40 * s, kAccent, kAccentDark, s);
-        case 106: return Button(110 * s, 40 * s, Rgba{255, 120, 100, 255}, kAccent, s);
+        case 105: return Button(100 * s, 40 * s, kAccent, kAccentDark, s);
+        case 106: return Button(100 * s, 40 * s, Rgba{255, 120, 100, 255}, kAccent, s);
         case 109: return BoxCorner(8 * s);
         case 110: return Separator(200 * s, 2 * s);
         case 111: return LoadingDiscHalf(s);

@@ -77,7 +77,7 @@ protected:
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
-        canvas().SetResourceList(nullptr, 0);
+        Layout();
         BuildResourceList(&canvas());
         GameData::gameText = new GameText();
         GameData::gameText->setLanguage(0, tools::kTextCount);
@@ -87,6 +87,8 @@ protected:
         GameText::currentLang = language;
     }
 
+    // Layout statics that choose the resource files, set before the list is built.
+    virtual void Layout() {}
     SelvaEngine::PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
     // The next frame's interval as the manager reports it.
     void SetFrameMillis(long long ms) {

@@ -30,7 +30,6 @@ class ShowroomModule : public ShowroomGL {
 protected:
     void SetUp() override {
         ShowroomGL::SetUp();
-        SetLayoutFromWidth(canvas().GetWidth());
         GameData::car_color = new int[6]{};
         GameData::current_rim = new int[6]{};
         for (int id : {1, 2, 6, 7, 8, 9, 10}) kit.addEvent(id, 2);
@@ -55,6 +54,9 @@ protected:
         ModMenu::startWithBrandSelect = false;
         ShowroomGL::TearDown();
     }
+
+    // As at start-up: the layout first, then the resource list for its size.
+    void Layout() override { SetLayoutFromWidth(canvas().GetWidth()); }
 
     static void RecordLoading(SelvaEngine::PaintCanvas* canvas, int progress, void* self) {
         static_cast<ShowroomModule*>(self)->loading.push_back(progress);

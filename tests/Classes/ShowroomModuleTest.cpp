@@ -81,26 +81,31 @@ TEST_P(ShowroomModule, ColourCarouselRestylesTheCarAndLeavingStoresIt) {
     Open(3);
     EXPECT_EQ(module->selectedColor, 1);
     PressAndSettle(Main(0));
+    // The middle of the carousel shows the colour the car wears.
+    auto middleIcon = [&] { return module->colorList->icons[(2 - module->colorList->first + 10) % 5]; };
+    EXPECT_EQ(middleIcon(), (*module->carData->colorIcons)[1]);
     Frame const before = Shot("colours_before");
-    // One icon to the left: the next colour comes to the middle.
+    // A drag of one icon to the left brings the icon right of the middle in: the colour before.
     ScrollableTouchItemList const* list = module->colorList;
     int const y = list->centreY;
     int const x = canvas().GetWidth() / 2;
     Finger(0, x, y, &fingerA);
     for (int k = 1; k <= 4; ++k) Finger(1, x - k * list->spacing / 4, y, &fingerA);
+    Finger(1, x - list->spacing, y, &fingerA);  // held still: no fling
     Finger(2, x - list->spacing, y, &fingerA);
     for (int i = 0; i < 60 && module->selectedColor == 1; ++i) Step();
-    EXPECT_EQ(module->selectedColor, 2);
+    EXPECT_EQ(module->selectedColor, 0);
+    EXPECT_EQ(middleIcon(), (*module->carData->colorIcons)[0]);
     EXPECT_EQ(GameData::car_color[3], 1) << "stored only when the showroom is left";
     Step();
     Frame const after = Shot("colours_after");
     // The body changed colour in the room; the rest of the frame stayed.
     Mask const changed = Difference(before, after);
     EXPECT_GT(changed.count, 2000);
-    EXPECT_EQ(Narrow(module->colourLabel), Narrow(module->carData->getColorLabel(2)));
+    EXPECT_EQ(Narrow(module->colourLabel), Narrow(module->carData->getColorLabel(0)));
     PressAndSettle(module->backButton);
     PressAndSettle(module->backButton);
-    EXPECT_EQ(GameData::car_color[3], 2);
+    EXPECT_EQ(GameData::car_color[3], 0);
     EXPECT_TRUE(ModMenu::startWithBrandSelect);
     for (int i = 0; i < 40 && manager().GetCurrentApplicationModule() == 1; ++i) Step();
     EXPECT_EQ(manager().GetCurrentApplicationModule(), 2u);

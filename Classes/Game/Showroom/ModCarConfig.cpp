@@ -49,10 +49,12 @@ void Free(T*& p) {
     p = nullptr;
 }
 
-// A list of the car's icon handles that the carousel owns.
-unsigned int* CopyIcons(Array<unsigned int> const* icons, unsigned int n) {
+// The car's icon handles for a carousel, which owns the copy. The carousel
+// shows icon n - 1 - i in the middle while it reports item i, so the car's
+// icons go in last first: the middle icon is always the chosen one.
+unsigned int* CarouselIcons(Array<unsigned int> const* icons, unsigned int n) {
     unsigned int* copy = new unsigned int[n ? n : 1];
-    for (unsigned int k = 0; k < n; ++k) copy[k] = icons ? icons->elements[k] : kNoHandle;
+    for (unsigned int k = 0; k < n; ++k) copy[k] = icons ? icons->elements[n - 1 - k] : kNoHandle;
     return copy;
 }
 
@@ -180,16 +182,17 @@ void ModCarConfig::LoadStep100() {
     int const spacing = static_cast<int>(static_cast<float>(ImageW(imgColourHighlight)) * 1.1f);
     colorList = new ScrollableTouchItemList(canvas, 0, imgColourHighlight, h - hp(110), h, -200, w + 400, w / 2,
                                             carouselY, spacing);
-    colorList->setItemIcons(CopyIcons(carData->colorIcons, carData->numColors), static_cast<int>(carData->numColors));
     rimList = new ScrollableTouchItemList(canvas, 0, imgRimHighlight, h - hp(110), h, -200, w + 400, w / 2, carouselY,
                                           spacing);
-    rimList->setItemIcons(CopyIcons(carData->rimIcons, carData->numRims), static_cast<int>(carData->numRims));
     // The save file may hold any number here.
     selectedColor = GameData::car_color ? Clamped(GameData::car_color[brand], carData->numColors) : 0;
     selectedRim = GameData::current_rim ? Clamped(GameData::current_rim[brand], carData->numRims) : 0;
+    // The car loads its icons with its parts, so the carousels take them after.
+    carData->initialize(static_cast<unsigned int>(selectedColor), static_cast<unsigned int>(selectedRim));
+    colorList->setItemIcons(CarouselIcons(carData->colorIcons, carData->numColors), static_cast<int>(carData->numColors));
+    rimList->setItemIcons(CarouselIcons(carData->rimIcons, carData->numRims), static_cast<int>(carData->numRims));
     colorList->setSelectedItem(selectedColor);
     rimList->setSelectedItem(selectedRim);
-    carData->initialize(static_cast<unsigned int>(selectedColor), static_cast<unsigned int>(selectedRim));
     scene = new ShowroomScene(canvas, manager, carData);
     scene->initialize();
     carName = carData->name;

@@ -57,7 +57,7 @@ void ModCarConfig::OnRender2D() {
     }
     MenuElements::drawTopBar(steady ? 1.0f : alpha);
     canvas->SetColor(255, 255, 255, steady ? 255 : Opacity(alpha, 255));
-    canvas->DrawImage2D(imgLogo, W - hp(15), hp(6), 0x12, 0x12);
+    canvas->DrawImage2D(imgLogo, hp(15), hp(6), 0x12, 0x12);
     if (!(s & kNoBottomBar)) MenuElements::drawBottomBar(alpha);
     if (s & kPhotoBox) photoBox->draw(alpha);
     if (!(s & kOverlayPages)) {
