@@ -379,13 +379,14 @@ Raster ShowroomRegion(int id, int s) {
             r.Ring(30.0f * s, 30.0f * s, 26.0f * s, 29.0f * s, kAccent);
             return r;
         }
-        case 258: return Gradient(16 * s, 40 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235});
+        // A dealer row holds two text lines: name, then address and distance.
+        case 258: return Gradient(16 * s, 56 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235});
         case 259: {
-            Raster r = Button(24 * s, 40 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235}, s);
+            Raster r = Button(24 * s, 56 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235}, s);
             return r;
         }
-        case 260: return Button(24 * s, 40 * s, Rgba{250, 80, 60, 255}, kAccentDark, s);
-        case 261: return Gradient(16 * s, 40 * s, Rgba{250, 80, 60, 255}, kAccentDark);
+        case 260: return Button(24 * s, 56 * s, Rgba{250, 80, 60, 255}, kAccentDark, s);
+        case 261: return Gradient(16 * s, 56 * s, Rgba{250, 80, 60, 255}, kAccentDark);
         case 262: return Icon(44 * s, 44 * s, kSteel, "PHOTO", s);
         case 263: return Icon(44 * s, 44 * s, kSteel, "VIDEO", s);
         case 264: return Icon(44 * s, 44 * s, kAccent, "PHOTO", s);
