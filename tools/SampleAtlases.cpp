@@ -279,13 +279,14 @@ Raster Generic(int w, int h, int id, int s) {
 // Main menu atlas, ids 100 to 139.
 Raster MainMenuRegion(int id, int s) {
     switch (id) {
-        case 100: return PlainButton(140 * s, 36 * s, false, s);
-        case 101: return PlainButton(140 * s, 36 * s, true, s);
+        // Four page buttons and the race button share one row of the screen.
+        case 100: return PlainButton(84 * s, 36 * s, false, s);
+        case 101: return PlainButton(84 * s, 36 * s, true, s);
         case 102: return Panel(220 * s, 30 * s, s);
         case 103: return BackButton(64 * s, 28 * s, false, s);
         case 104: return BackButton(64 * s, 28 * s, true, s);
-        case 105: return Button(110 * s, 40 * s, kAccent, kAccentDark, s);
-        case 106: return Button(110 * s, 40 * s, Rgba{255, 120, 100, 255}, kAccent, s);
+        case 105: return Button(100 * s, 40 * s, kAccent, kAccentDark, s);
+        case 106: return Button(100 * s, 40 * s, Rgba{255, 120, 100, 255}, kAccent, s);
         case 109: return BoxCorner(8 * s);
         case 110: return Separator(200 * s, 2 * s);
         case 111: return LoadingDiscHalf(s);
@@ -378,13 +379,14 @@ Raster ShowroomRegion(int id, int s) {
             r.Ring(30.0f * s, 30.0f * s, 26.0f * s, 29.0f * s, kAccent);
             return r;
         }
-        case 258: return Gradient(16 * s, 40 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235});
+        // A dealer row holds two text lines: name, then address and distance.
+        case 258: return Gradient(16 * s, 56 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235});
         case 259: {
-            Raster r = Button(24 * s, 40 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235}, s);
+            Raster r = Button(24 * s, 56 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235}, s);
             return r;
         }
-        case 260: return Button(24 * s, 40 * s, Rgba{250, 80, 60, 255}, kAccentDark, s);
-        case 261: return Gradient(16 * s, 40 * s, Rgba{250, 80, 60, 255}, kAccentDark);
+        case 260: return Button(24 * s, 56 * s, Rgba{250, 80, 60, 255}, kAccentDark, s);
+        case 261: return Gradient(16 * s, 56 * s, Rgba{250, 80, 60, 255}, kAccentDark);
         case 262: return Icon(44 * s, 44 * s, kSteel, "PHOTO", s);
         case 263: return Icon(44 * s, 44 * s, kSteel, "VIDEO", s);
         case 264: return Icon(44 * s, 44 * s, kAccent, "PHOTO", s);

@@ -24,6 +24,9 @@ void PaintCanvas::Begin2d() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // A 3D pass may end on the second texture unit; the texture matrix and
+    // environment set below are those of the first, which 2D draws use.
+    if (!Engine::enableShader && engine->GetActiveTextureUnit() != 0) engine->ActivateTextureUnit(0);
     engine->GlEnable(GL_TEXTURE_2D, true);
     if (Engine::enableShader) {
         engine->SetOrthoMatrix(ortho2d, orientation2d);

@@ -31,7 +31,7 @@ namespace showroom_test {
 using testing_support::GLEngine;
 using testing_support::Pipeline;
 
-// The showroom's files of the sample data, written once.
+// The showroom's and its menu's files of the sample data, written once.
 inline std::string const& ShowroomBundle() {
     static testing_support::TempDir* dir = nullptr;
     static std::string bundle;
@@ -40,7 +40,11 @@ inline std::string const& ShowroomBundle() {
         std::string error;
         bool ok = tools::WriteLangFile(dir->file(tools::LanguageFileName(0)), tools::GameTexts(0));
         for (std::string const& name : GameResourceFiles()) {
-            if (name.find("showroom") == std::string::npos) continue;
+            // The showroom, the menu atlas, the Latin fonts and the loading screen's atlas.
+            bool wanted = false;
+            for (char const* part : {"showroom", "mainmenu", "font_en", "tex_2d_ingame"})
+                wanted = wanted || name.find(part) != std::string::npos;
+            if (!wanted) continue;
             ok = ok && tools::WriteSampleResource(dir->path(), name, error);
         }
         if (ok) bundle = dir->path();
@@ -73,7 +77,7 @@ protected:
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
-        canvas().SetResourceList(nullptr, 0);
+        Layout();
         BuildResourceList(&canvas());
         GameData::gameText = new GameText();
         GameData::gameText->setLanguage(0, tools::kTextCount);
@@ -83,6 +87,8 @@ protected:
         GameText::currentLang = language;
     }
 
+    // Layout statics that choose the resource files, set before the list is built.
+    virtual void Layout() {}
     SelvaEngine::PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
     // The next frame's interval as the manager reports it.
     void SetFrameMillis(long long ms) {

@@ -6,6 +6,7 @@
 #include "SaveFile.h"
 
 bool ModMenu::isFirstStart = true;
+bool ModMenu::startWithBrandSelect = false;
 
 ModMenu::ModMenu() : loadingStep(100) {
     isFirstStart = true;

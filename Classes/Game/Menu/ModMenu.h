@@ -25,6 +25,8 @@ public:
 
     // The first start of the menu in this run has not finished.
     static bool isFirstStart;
+    // The next entry opens on the brand carousel (set when the showroom goes back).
+    static bool startWithBrandSelect;
 
     int loadingStep;
 };
