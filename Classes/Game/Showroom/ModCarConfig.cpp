@@ -1,6 +1,8 @@
 #include "ModCarConfig.h"
 
+#include "ApplicationManager.h"
 #include "GameData.h"
+#include "Menu/ModMenu.h"
 #include "PaintCanvas.h"
 
 ModCarConfig::ModCarConfig() : loadStep(100) {}
@@ -16,4 +18,9 @@ int ModCarConfig::OnInitialize() {
 void ModCarConfig::OnRelease() {
     loadStep = 100;
     if (canvas) canvas->ReleaseAllResources();
+}
+
+void ModCarConfig::OnUpdate() {
+    ModMenu::startWithBrandSelect = true;
+    if (manager) manager->SetCurrentApplicationModule(2);
 }

@@ -16,7 +16,8 @@ public:
     void OnTouchBegin(int, int) override {}
     void OnTouchMove(int, int) override {}
     void OnTouchEnd(int, int) override {}
-    void OnUpdate() override {}
+    // Until the showroom exists: straight back to the menu on its carousel, as its back button will.
+    void OnUpdate() override;
     void OnRender3D() override {}
     void OnRender2D() override {}
     bool ShowLoadingScreen() override { return true; }
