@@ -219,10 +219,7 @@ Raster Vignette(int w, int h) {
 }
 
 Raster Strip(int w, int h, int car, int s) {
-    Rgba const paint = Car(car).paints[0].colour;
-    Raster r = Gradient(w, h, Rgba{std::uint8_t(paint.r / 2 + 40), std::uint8_t(paint.g / 2 + 40),
-                                   std::uint8_t(paint.b / 2 + 40), 255},
-                        Rgba{16, 16, 20, 255});
+    Raster r = Gradient(w, h, BrandTone(car), Rgba{16, 16, 20, 255});
     r.Line(-w * 0.2f, h * 0.9f, w * 1.2f, h * 0.2f, 10.0f * s, Rgba{255, 255, 255, 40});
     r.FillRect(0, h * 7 / 10, w, h / 10, Rgba{0, 0, 0, 90});
     return r;
@@ -393,6 +390,18 @@ Raster ShowroomRegion(int id, int s) {
     }
 }
 
+}  // namespace
+
+Rgba BrandTone(int brand) {
+    static Rgba const tones[kCarCount] = {
+        {176, 36, 40, 255}, {150, 156, 168, 255}, {40, 60, 150, 255},
+        {40, 130, 70, 255}, {210, 110, 30, 255}, {200, 170, 20, 255},
+    };
+    return tones[brand >= 0 && brand < kCarCount ? brand : 0];
+}
+
+namespace {
+
 int const kCarouselLogo[kCarCount] = {705, 704, 702, 703, 700, 701};
 int const kBrandName[kCarCount] = {729, 725, 730, 728, 726, 727};
 int const kStrip[kCarCount] = {709, 711, 710, 712, 713, 714};
@@ -401,7 +410,7 @@ Raster BrandsRegion(int id, int s) {
     for (int c = 0; c < kCarCount; ++c) {
         if (kCarouselLogo[c] == id) {
             Raster r(96 * s, 96 * s);
-            r.Ring(48.0f * s, 48.0f * s, 0.0f, 47.0f * s, Rgba{20, 20, 24, 230});
+            r.Ring(48.0f * s, 48.0f * s, 0.0f, 47.0f * s, BrandTone(c));
             r.Ring(48.0f * s, 48.0f * s, 42.0f * s, 46.0f * s, Car(c).paints[0].colour);
             Label(r, 10 * s, 30 * s, 76 * s, 36 * s, Car(c).brand, kWhite, 22 * s);
             return r;
