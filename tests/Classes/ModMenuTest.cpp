@@ -367,6 +367,14 @@ TEST_P(MainMenuUse, APlayThroughSavesWhereItShouldAndRecordsItsActions) {
     settle();
     ASSERT_TRUE(Has(ModMenu::MM_LIST_OPTIONS));
     EXPECT_FALSE(SaveWritten());
+    Press(*m.optionsList[0]);
+    settle();
+    ASSERT_TRUE(Has(ModMenu::MM_PAGE_CONTROLS));
+    EXPECT_TRUE(SaveWritten()) << "entering the controls page";
+    Grab("menu_controls_page");
+    Press(*m.backButton);
+    settle();
+    EXPECT_FALSE(SaveWritten());
     Press(*m.optionsList[1]);
     settle();
     ASSERT_TRUE(Has(ModMenu::MM_PAGE_SOUND));
