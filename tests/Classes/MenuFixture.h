@@ -25,6 +25,7 @@
 #include "SviWriter.h"
 #include "TempDir.h"
 #include "GameSoundData.h"
+#include "StartedSounds.h"
 #include "audio/FakeEventSystem.h"
 #include "audio/OpenALEventSystem.h"
 
@@ -184,14 +185,7 @@ protected:
         return gl->ViewPixel(px, gl->engine->backingHeight - 1 - py) | 0xFFu;
     }
     // The sound ids started since the last call.
-    std::vector<int> Sounds() {
-        std::vector<int> ids;
-        for (std::string const& call : kit.calls) {
-            if (call.rfind("start ", 0) == 0) ids.push_back(std::stoi(call.substr(6)));
-        }
-        kit.calls.clear();
-        return ids;
-    }
+    std::vector<int> Sounds() { return testing_support::StartedSounds(kit); }
 
     MenuStatics statics;
     testing_support::TempDir bundle;

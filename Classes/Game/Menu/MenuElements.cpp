@@ -1,6 +1,7 @@
 #include "MenuElements.h"
 
 #include "GameData.h"
+#include "GameText.h"
 #include "PaintCanvas.h"
 #include "String.h"
 
@@ -30,6 +31,17 @@ unsigned int MenuElements::imgBackgroundGradient = kNoImage;
 MenuElements::DiscPos const MenuElements::loadDiscPos[8] = {
     {142, 21}, {233, 63}, {264, 148}, {233, 227}, {142, 266}, {51, 227}, {20, 148}, {51, 63},
 };
+
+String MenuElements::text(int id) {
+    String const* t = GameData::gameText ? GameData::gameText->getText(id) : nullptr;
+    return t ? String(*t, false) : String("", false);
+}
+
+unsigned int MenuElements::image(PaintCanvas* canvas, unsigned short id) {
+    unsigned int handle = kNoImage;
+    canvas->Image2DCreate(id, handle);
+    return handle;
+}
 
 int MenuElements::hp(int halfPoints) {
     return static_cast<int>(static_cast<float>(GameData::sf) * static_cast<float>(halfPoints) * 0.5f);

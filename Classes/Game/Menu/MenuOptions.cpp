@@ -5,7 +5,6 @@
 #include "ApplicationManager.h"
 #include "FModSound.h"
 #include "GameData.h"
-#include "GameText.h"
 #include "MVStat.h"
 #include "MenuButton.h"
 #include "MenuElements.h"
@@ -55,17 +54,6 @@ struct Layout {
     int W, H, L, C, T, B, P, M, M2, k;
 };
 
-String TextOrEmpty(int id) {
-    String const* text = GameData::gameText ? GameData::gameText->getText(id) : nullptr;
-    return text ? String(*text, false) : String("", false);
-}
-
-unsigned int Image(PaintCanvas* canvas, unsigned short id) {
-    unsigned int handle = kNoImage;
-    canvas->Image2DCreate(id, handle);
-    return handle;
-}
-
 void FillBlack(PaintCanvas* canvas) {
     int const colour = canvas->GetColor();
     canvas->SetColor(0, 0, 0, 255);
@@ -110,15 +98,15 @@ void MenuOptions::initialize(PaintCanvas* canvas, SelvaEngine::ApplicationManage
     app_manager = manager;
     font_small = fontSmall;
     font_headline = fontHeadline;
-    for (int i = 0; i < 7; ++i) labels_[i] = TextOrEmpty(kFirstLabel + i);
+    for (int i = 0; i < 7; ++i) labels_[i] = MenuElements::text(kFirstLabel + i);
     Layout const l(canvas);
 
-    imgSubBackground = Image(canvas, kSubBackground);
-    imgSeperatingLine = Image(canvas, kSeparator);
+    imgSubBackground = MenuElements::image(canvas, kSubBackground);
+    imgSeperatingLine = MenuElements::image(canvas, kSeparator);
     int const hSub = canvas->GetImage2DHeight(imgSubBackground);
-    unsigned int const fill = Image(canvas, kFill);
-    unsigned int const track = Image(canvas, kTrack);
-    unsigned int const knob = Image(canvas, kKnob);
+    unsigned int const fill = MenuElements::image(canvas, kFill);
+    unsigned int const track = MenuElements::image(canvas, kTrack);
+    unsigned int const knob = MenuElements::image(canvas, kKnob);
 
     int const R = static_cast<int>((l.H - l.B - l.T - l.M2) * 0.25);
     auto const SW = static_cast<short>(l.C - 4 * l.P - MenuElements::hp(100));
@@ -132,19 +120,19 @@ void MenuOptions::initialize(PaintCanvas* canvas, SelvaEngine::ApplicationManage
                                            track, knob);
     slVolFX->setValue(static_cast<int>(GameData::volumeFx));
 
-    unsigned int const button = Image(canvas, kButton);
-    unsigned int const pressed = Image(canvas, kButtonPressed);
+    unsigned int const button = MenuElements::image(canvas, kButton);
+    unsigned int const pressed = MenuElements::image(canvas, kButtonPressed);
     int const bw = canvas->GetImage2DWidth(button);
     int const gap = static_cast<int>(bw * 0.02);
     int const x0 = bw / 2 + (l.W - 2 * bw - gap) / 2;
     int const by = MenuElements::getMenuButtonY();
-    ArrayAdd(new MenuButton(canvas, TextOrEmpty(kTextGameMusic), fontSmall, x0, by, button, pressed), menu_sound);
-    ArrayAdd(new MenuButton(canvas, TextOrEmpty(kTextPicker), fontSmall, x0 + gap + bw, by, button, pressed),
+    ArrayAdd(new MenuButton(canvas, MenuElements::text(kTextGameMusic), fontSmall, x0, by, button, pressed), menu_sound);
+    ArrayAdd(new MenuButton(canvas, MenuElements::text(kTextPicker), fontSmall, x0 + gap + bw, by, button, pressed),
              menu_sound);
 
     unsigned int* const steering[6] = {&imgControlBG,    &imgControlHighlight, &imgControlAccelAdd,
                                        &imgControlTouch, &imgControlBrake,     &imgControlGas};
-    for (int i = 0; i < 6; ++i) *steering[i] = Image(canvas, static_cast<unsigned short>(kControlBG + i));
+    for (int i = 0; i < 6; ++i) *steering[i] = MenuElements::image(canvas, static_cast<unsigned short>(kControlBG + i));
 
     auto const areaW = TouchArea::clamp(l.C / 2);
     auto const areaH = TouchArea::clamp((l.H - l.T - l.M2) / 2);
@@ -153,9 +141,9 @@ void MenuOptions::initialize(PaintCanvas* canvas, SelvaEngine::ApplicationManage
         std::make_unique<TouchArea>(0, TouchArea::clamp(l.L + l.C / 2), TouchArea::clamp(l.T + l.M), areaW, areaH);
     isTouchSteering = GameData::steer_mode == 1;
 
-    unsigned int const base = Image(canvas, kSwitchBase);
-    unsigned int const on = Image(canvas, kSwitchOn);
-    unsigned int const off = Image(canvas, kSwitchOff);
+    unsigned int const base = MenuElements::image(canvas, kSwitchBase);
+    unsigned int const on = MenuElements::image(canvas, kSwitchOn);
+    unsigned int const off = MenuElements::image(canvas, kSwitchOff);
     yStartSubBox = l.H - l.P - hSub - l.M2 + l.M;
     yGear = yStartSubBox + static_cast<int>(hSub * 0.25);
     yGas = yStartSubBox + static_cast<int>(hSub * 0.75);
