@@ -1,6 +1,6 @@
 #pragma once
-// A benchmark's engine: an offscreen 960 x 640 window with the ES 2.0 pipeline
-// and a temporary bundle folder, all removed again at the end.
+// A benchmark's engine: an offscreen 960 x 640 window with the ES 2.0 (or the
+// ES 1.1) pipeline and a temporary bundle folder, all removed again at the end.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,12 +27,12 @@ public:
     BenchEngine& operator=(BenchEngine const&) = delete;
 
     // Opens the window and the engine once the bundle holds the data; false when GL is missing.
-    bool Open(char const* title) {
+    bool Open(char const* title, bool es2 = true) {
         window = kits::Window::Create(title, 960, 640, false);
         if (!window) return false;
         layer.window = window;
         engine = new SelvaEngine::Engine();
-        return engine->InitGL(&layer, true);
+        return engine->InitGL(&layer, es2);
     }
     SelvaEngine::PaintCanvas* Canvas() const { return engine->manager->canvas; }
 

@@ -29,11 +29,6 @@ void WriteRotation(Matrix& m, Rot3 const& r) {
     }
 }
 
-// Square root of a single-precision sum of squares, taken in double.
-float RootOfSquares(float x, float y, float z) {
-    return Sqrtf(x * x + y * y + z * z);
-}
-
 }  // namespace
 
 Vector& Vector::operator+=(Vector const& v) {
@@ -55,44 +50,6 @@ Vector& Vector::operator*=(Vector const& v) {
     y *= v.y;
     z *= v.z;
     return *this;
-}
-
-Vector operator-(Vector const& v) {
-    return Vector(-v.x, -v.y, -v.z);
-}
-
-Vector operator+(Vector const& a, Vector const& b) {
-    return Vector(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-Vector operator-(Vector const& a, Vector const& b) {
-    return Vector(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-Vector operator*(Vector const& v, float s) {
-    return Vector(v.x * s, v.y * s, v.z * s);
-}
-
-Vector operator*(float s, Vector const& v) {
-    return Vector(v.x * s, v.y * s, v.z * s);
-}
-
-float VectorDot(Vector const& a, Vector const& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector VectorCross(Vector const& a, Vector const& b) {
-    return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float VectorLength(Vector const& a) {
-    return RootOfSquares(a.x, a.y, a.z);
-}
-
-Vector VectorNormalize(Vector const& a) {
-    float const len = VectorLength(a);
-    if (len == 0.0f) return Vector(0.0f, 1.0f, 0.0f);
-    return Vector(a.x / len, a.y / len, a.z / len);
 }
 
 Vector VectorLerp(Vector const& a, Vector const& b, float t) {
@@ -264,10 +221,6 @@ void BSphere::Merge(BSphere const& other) {
     float const k = static_cast<float>(0.5 * (dd + other.radius - radius) / dd);
     centre = centre + k * d;
     radius = static_cast<float>(0.5 * (static_cast<double>(radius) + dd + other.radius));
-}
-
-float Sqrtf(float x) {
-    return static_cast<float>(std::sqrt(static_cast<double>(x)));
 }
 
 float Sinf(float x) {

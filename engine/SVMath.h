@@ -2,6 +2,9 @@
 // The engine's 3D arithmetic: 3-vectors, affine 3x4 matrices and bounding
 // spheres. Geometry is single precision; square roots and trigonometry are
 // taken in double precision and rounded back, so results match everywhere.
+// The small vector operations are inline: they sit in every per-vertex loop.
+
+#include <cmath>
 
 namespace SelvaEngine {
 namespace SVMath {
@@ -21,17 +24,27 @@ struct Vector {
     Vector& operator*=(Vector const& v);
 };
 
-Vector operator-(Vector const& v);
-Vector operator+(Vector const& a, Vector const& b);
-Vector operator-(Vector const& a, Vector const& b);
-Vector operator*(Vector const& v, float s);
-Vector operator*(float s, Vector const& v);
+// Single precision computed in double precision.
+inline float Sqrtf(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 
-float VectorDot(Vector const& a, Vector const& b);
-Vector VectorCross(Vector const& a, Vector const& b);
-float VectorLength(Vector const& a);
+inline Vector operator-(Vector const& v) { return Vector(-v.x, -v.y, -v.z); }
+inline Vector operator+(Vector const& a, Vector const& b) { return Vector(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline Vector operator-(Vector const& a, Vector const& b) { return Vector(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline Vector operator*(Vector const& v, float s) { return Vector(v.x * s, v.y * s, v.z * s); }
+inline Vector operator*(float s, Vector const& v) { return Vector(v.x * s, v.y * s, v.z * s); }
+
+inline float VectorDot(Vector const& a, Vector const& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector VectorCross(Vector const& a, Vector const& b) {
+    return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+// The single-precision sum of squares, its root taken in double.
+inline float VectorLength(Vector const& a) { return Sqrtf(a.x * a.x + a.y * a.y + a.z * a.z); }
 // A zero vector normalises to (0, 1, 0).
-Vector VectorNormalize(Vector const& a);
+inline Vector VectorNormalize(Vector const& a) {
+    float const len = VectorLength(a);
+    if (len == 0.0f) return Vector(0.0f, 1.0f, 0.0f);
+    return Vector(a.x / len, a.y / len, a.z / len);
+}
 Vector VectorLerp(Vector const& a, Vector const& b, float t);
 
 // Three rows of four in memory order: m[0..2] | m[3] is row 0, and so on.
@@ -93,7 +106,6 @@ struct BSphere {
 };
 
 // Single-precision wrappers computed in double precision.
-float Sqrtf(float x);
 float Sinf(float x);
 float Cosf(float x);
 float ACosf(float x);

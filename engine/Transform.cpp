@@ -233,6 +233,13 @@ void Transform::InsertKeyFrame(float const* values, long long mask, int time) {
 
     if (keyFrames.length == 0) {
         ArrayAdd(key, keyFrames);
+        laterKeysMask = ~0ull;
+        return;
+    }
+    unsigned long long const bits = static_cast<unsigned long long>(mask);
+    if (keyFrames[keyFrames.length - 1]->time < time && (laterKeysMask & bits) != 0) {
+        ArrayAdd(key, keyFrames);
+        laterKeysMask &= key->mask;
         return;
     }
 
@@ -252,6 +259,8 @@ void Transform::InsertKeyFrame(float const* values, long long mask, int time) {
 
     if (i == keyFrames.length) {
         ArrayAdd(key, keyFrames);
+        laterKeysMask = ~0ull;
+        for (unsigned int k = 1; k < keyFrames.length; ++k) laterKeysMask &= keyFrames[k]->mask;
         return;
     }
     KeyFrame& at = *keyFrames[i];
@@ -285,6 +294,8 @@ void Transform::InsertKeyFrame(KeyFrame* keyFrame, int index) {
     ArrayAdd(keyFrame, keyFrames);
     for (unsigned int j = keyFrames.length - 1; j > at; --j) keyFrames[j] = keyFrames[j - 1];
     keyFrames[at] = keyFrame;
+    // A new first key moves the old one among the later keys, whose bits aren't known.
+    laterKeysMask = at > 0 ? laterKeysMask & keyFrame->mask : 0;
 }
 
 bool Transform::InCameraVF(Matrix* parent, Camera* camera) {

@@ -74,6 +74,9 @@ public:
     float opacity = 1.0f;
     unsigned char cull = 1;
     unsigned char sharedKeyFrames = 0;
+    // Mask bits that every key after the first holds (a lower bound): a key
+    // appended with one of them can't have a key to blend, so it needs no scan.
+    unsigned long long laterKeysMask = 0;
 
 private:
     // The animation node of every mesh that has one, then every child.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Utf8.h"
@@ -132,6 +133,7 @@ FileInterfaceIPhone::~FileInterfaceIPhone() {
         ArrayReleaseClasses(*enumList);
         delete enumList;
     }
+    delete[] readBuffer;
     if (fileCounter == 0) {
         initialised = false;
     } else {
@@ -242,13 +244,35 @@ bool FileInterfaceIPhone::Read(unsigned int size, void* data) {
         Seek(static_cast<unsigned int>(fileSize - position));
         return false;
     }
-    if (!Whole(::read, handle, static_cast<unsigned char*>(data), size)) {
-        // The file shrank under us.
-        position = fileSize;
-        return false;
+    unsigned char* out = static_cast<unsigned char*>(data);
+    unsigned int const buffered = std::min(size, bufferEnd - bufferStart);
+    if (buffered) std::memcpy(out, readBuffer + bufferStart, buffered);
+    bufferStart += buffered;
+    unsigned int rest = size - buffered;
+    if (rest >= kReadBufferSize) {
+        if (!Whole(::read, handle, out + buffered, rest)) return Shrunk();
+        rest = 0;
+    } else if (rest > 0) {
+        if (!readBuffer) readBuffer = new unsigned char[kReadBufferSize];
+        bufferStart = bufferEnd = 0;
+        while (bufferEnd < rest) {
+            ssize_t const n = ::read(handle, readBuffer + bufferEnd, kReadBufferSize - bufferEnd);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Shrunk();
+            bufferEnd += static_cast<unsigned int>(n);
+        }
+        std::memcpy(out + buffered, readBuffer, rest);
+        bufferStart = rest;
     }
     position += static_cast<int>(size);
     return true;
+}
+
+bool FileInterfaceIPhone::Shrunk() {
+    // The file shrank under us: it counts as used up.
+    position = fileSize;
+    bufferStart = bufferEnd = 0;
+    return false;
 }
 
 bool FileInterfaceIPhone::Write(unsigned int size, void const* data) {
@@ -265,7 +289,13 @@ bool FileInterfaceIPhone::Seek(unsigned int size) {
     if (size == 0) return true;
     if (position >= fileSize) return false;
     unsigned int const left = static_cast<unsigned int>(fileSize - position);
-    position += static_cast<int>(std::min(size, left));
+    unsigned int const step = std::min(size, left);
+    position += static_cast<int>(step);
+    if (step <= bufferEnd - bufferStart) {
+        bufferStart += step;  // within what was read ahead: no system call
+        return true;
+    }
+    bufferStart = bufferEnd = 0;
     return lseek(handle, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 

@@ -79,9 +79,18 @@ private:
     bool Commit();
     // Closes a rewrite and removes its temporary file.
     void Discard();
+    // A read found fewer bytes than the size said: false, and the file is used up.
+    bool Shrunk();
 
     std::string bundlePath;  // the installed object's bundle folder
     std::string targetPath;  // a rewrite: the file it replaces on Close; empty otherwise
     std::string tempPath;    // a rewrite under a temporary name; empty while the file is unnamed
     bool writeFailed = false;
+    // Reads go through this buffer, so a file read field by field costs one
+    // system call per chunk; large reads go straight to the caller's memory.
+    // The descriptor stands (bufferEnd - bufferStart) bytes past `position`.
+    static constexpr unsigned int kReadBufferSize = 64 * 1024;
+    unsigned char* readBuffer = nullptr;
+    unsigned int bufferStart = 0;
+    unsigned int bufferEnd = 0;
 };

@@ -35,9 +35,10 @@ bool ReadArray(unsigned int handle, std::vector<T>& out, unsigned int count) {
     return count == 0 || ReadRaw(handle, out.data(), count * static_cast<unsigned int>(sizeof(T)));
 }
 
+// Not zero-filled: every caller writes each element before anything reads it.
 template <typename T>
 bool AllocateArray(T*& array, unsigned int count) {
-    array = new (std::nothrow) T[count ? count : 1]();
+    array = new (std::nothrow) T[count ? count : 1];
     return array != nullptr;
 }
 
@@ -60,34 +61,43 @@ void StoreFrame(Mesh& m, unsigned int vertex, Vector const& tangent) {
 
 // Tangents along the texture's u direction, per triangle in index order; a
 // later triangle overwrites a shared vertex. Triangles without a usable
-// texture mapping leave the default frame.
+// texture mapping leave the default frame. Walked from the last triangle, so
+// each vertex gets its frame once, from the triangle that would write it last.
 bool ComputeTangents(Mesh& m) {
     unsigned int const n = m.vertexCount;
     if (!AllocateArray(m.tangents, n * 3) || !AllocateArray(m.binormals, n * 3)) return false;
-    for (unsigned int v = 0; v < n; ++v) {
+    std::vector<unsigned char> framed(n, 0);
+    unsigned int left = n;
+    if (m.texCoords && m.indices) {
+        float const* p = m.positions;
+        float const* uv = m.texCoords;
+        for (unsigned int i = m.indexCount / 3 * 3; left > 0 && i >= 3; i -= 3) {
+            unsigned int const a = m.indices[i - 3], b = m.indices[i - 2], c = m.indices[i - 1];
+            if (framed[a] && framed[b] && framed[c]) continue;
+            Vector const pa(p[a * 3], p[a * 3 + 1], p[a * 3 + 2]);
+            Vector const e1 = Vector(p[b * 3], p[b * 3 + 1], p[b * 3 + 2]) - pa;
+            Vector const e2 = Vector(p[c * 3], p[c * 3 + 1], p[c * 3 + 2]) - pa;
+            float const du1 = uv[b * 2] - uv[a * 2], dv1 = uv[b * 2 + 1] - uv[a * 2 + 1];
+            float const du2 = uv[c * 2] - uv[a * 2], dv2 = uv[c * 2 + 1] - uv[a * 2 + 1];
+            float const det = du1 * dv2 - du2 * dv1;
+            if (det == 0.0f) continue;
+            float const r = 1.0f / det;
+            Vector const t = r * (dv2 * e1 - dv1 * e2);
+            float const len = SVMath::VectorLength(t);
+            if (!Finite(t) || len == 0.0f || !std::isfinite(len)) continue;
+            Vector const tangent(t.x / len, t.y / len, t.z / len);  // t normalised
+            for (unsigned int v : {a, b, c}) {
+                if (framed[v]) continue;
+                StoreFrame(m, v, tangent);
+                framed[v] = 1;
+                --left;
+            }
+        }
+    }
+    for (unsigned int v = 0; left > 0 && v < n; ++v) {
+        if (framed[v]) continue;
         Vector const normal(m.normals[v * 3], m.normals[v * 3 + 1], m.normals[v * 3 + 2]);
         StoreFrame(m, v, DefaultTangent(normal));
-    }
-    if (!m.texCoords || !m.indices) return true;
-    float const* p = m.positions;
-    float const* uv = m.texCoords;
-    for (unsigned int i = 0; i + 2 < m.indexCount; i += 3) {
-        unsigned int const a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-        Vector const pa(p[a * 3], p[a * 3 + 1], p[a * 3 + 2]);
-        Vector const e1 = Vector(p[b * 3], p[b * 3 + 1], p[b * 3 + 2]) - pa;
-        Vector const e2 = Vector(p[c * 3], p[c * 3 + 1], p[c * 3 + 2]) - pa;
-        float const du1 = uv[b * 2] - uv[a * 2], dv1 = uv[b * 2 + 1] - uv[a * 2 + 1];
-        float const du2 = uv[c * 2] - uv[a * 2], dv2 = uv[c * 2 + 1] - uv[a * 2 + 1];
-        float const det = du1 * dv2 - du2 * dv1;
-        if (det == 0.0f) continue;
-        float const r = 1.0f / det;
-        Vector const t = r * (dv2 * e1 - dv1 * e2);
-        float const len = SVMath::VectorLength(t);
-        if (!Finite(t) || len == 0.0f || !std::isfinite(len)) continue;
-        Vector const tangent = SVMath::VectorNormalize(t);
-        StoreFrame(m, a, tangent);
-        StoreFrame(m, b, tangent);
-        StoreFrame(m, c, tangent);
     }
     return true;
 }

@@ -52,6 +52,7 @@ PaintCanvas::PaintCanvas(Engine* owner)
 PaintCanvas::~PaintCanvas() {
     ReleaseAllResources();
     ArrayReleaseClasses(resources);  // each payload is freed by its resource's type
+    delete[] resourceIndex;
     MeshRelease(engine, &batchMesh);
     MeshRelease(engine, &rectMesh);
 }

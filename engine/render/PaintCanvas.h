@@ -168,6 +168,11 @@ public:
     float color[4];
 
 private:
+    // Position + 1 in `resources` of the first resource of each id (0: none),
+    // kept beside the list so a lookup doesn't walk it.
+    unsigned int* resourceIndex = nullptr;
+    void IndexResources(unsigned int from);
+
     void BuildOrientationMatrices(LandscapeMode mode);
     // The resource `id` when it exists and is of `type`; a wrong type counts as missing.
     Resource* FindTyped(unsigned short id, int type) const;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "Camera.h"
@@ -281,7 +282,9 @@ void PaintCanvas::TransformAddChild(unsigned int parent, unsigned int child) {
     Transform* const c = transforms[static_cast<int>(child)];
     ArrayAdd(c, p->children);
     p->bsphere.Merge(c->bsphere);
-    p->CollectAnimationData();
+    // Only the new subtree can lengthen the parent's animation.
+    c->CollectAnimationData();
+    p->animationLength = std::max(p->animationLength, c->animationLength);
 }
 
 void PaintCanvas::TransformRemoveChild(unsigned int parent, unsigned int child) {

@@ -31,16 +31,30 @@ void SpriteSystemRelease(Engine* engine, SpriteSystem** system) {
     *system = nullptr;
 }
 
-void PaintCanvas::SetResourceList(Resource* const* list, unsigned int count) { ArrayAdd(list, count, resources); }
+void PaintCanvas::SetResourceList(Resource* const* list, unsigned int count) {
+    unsigned int const from = resources.length;
+    ArrayAdd(list, count, resources);
+    IndexResources(from);
+}
 
-void PaintCanvas::AddResource(Resource* resource) { ArrayAdd(resource, resources); }
+void PaintCanvas::AddResource(Resource* resource) {
+    unsigned int const from = resources.length;
+    ArrayAdd(resource, resources);
+    IndexResources(from);
+}
+
+void PaintCanvas::IndexResources(unsigned int from) {
+    if (!resourceIndex) resourceIndex = new unsigned int[0x10000]();
+    for (unsigned int i = from; i < resources.length; ++i) {
+        Resource const* r = resources[static_cast<int>(i)];
+        // The first resource of an id is the one found, as a walk from the front finds it.
+        if (r && resourceIndex[r->id] == 0) resourceIndex[r->id] = i + 1;
+    }
+}
 
 Resource* PaintCanvas::FindResource(unsigned short id) const {
-    for (unsigned int i = 0; i < resources.length; ++i) {
-        Resource* r = resources[static_cast<int>(i)];
-        if (r && r->id == id) return r;
-    }
-    return nullptr;
+    if (!resourceIndex || resourceIndex[id] == 0) return nullptr;
+    return resources[static_cast<int>(resourceIndex[id] - 1)];
 }
 
 Resource* PaintCanvas::FindTyped(unsigned short id, int type) const {

@@ -59,6 +59,52 @@ TEST(FileInterface, ReadsAndMovesStayInsideTheFile) {
     EXPECT_EQ(std::string(buf, 2), "34");
 }
 
+// Small reads and moves are served from a read-ahead buffer; reads and moves
+// of every size, across the buffer's edges, give the file's bytes in order.
+TEST(FileInterface, MixedReadsAndMovesGiveTheBytesInOrder) {
+    FileRoots roots;
+    std::string bytes(400000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 251);
+    FileRoots::Put(roots.BundlePath("big"), bytes);
+    auto f = OpenRead(roots.Interface(), "big");
+    ASSERT_TRUE(f);
+    struct Step {
+        bool read;
+        unsigned int size;
+    } const steps[] = {{true, 2},      {true, 4},     {false, 10},   {true, 70000}, {true, 3},
+                       {false, 65530}, {true, 65536}, {false, 1},    {true, 1},     {false, 80000},
+                       {true, 8},      {true, 65535}, {false, 2000}, {true, 17}};
+    std::size_t at = 0;
+    for (Step const& s : steps) {
+        if (s.read) {
+            std::string got(s.size, '\0');
+            ASSERT_TRUE(f->Read(s.size, &got[0])) << at;
+            ASSERT_EQ(got, bytes.substr(at, s.size)) << at;
+        } else {
+            ASSERT_TRUE(f->Seek(s.size)) << at;
+        }
+        at += s.size;
+    }
+    // The rest in one go, then nothing more.
+    std::string rest(bytes.size() - at, '\0');
+    EXPECT_TRUE(f->Read(static_cast<unsigned int>(rest.size()), &rest[0]));
+    EXPECT_EQ(rest, bytes.substr(at));
+    char c = 0;
+    EXPECT_FALSE(f->Read(1, &c));
+
+    // A file cut short after it was opened fails the first read past what was
+    // read ahead, and counts as used up.
+    auto cut = OpenRead(roots.Interface(), "big");
+    ASSERT_TRUE(cut);
+    std::string head(10, '\0');
+    ASSERT_TRUE(cut->Read(10, &head[0]));
+    std::filesystem::resize_file(roots.BundlePath("big"), 100);
+    ASSERT_TRUE(cut->Seek(100000));
+    std::string more(200, '\0');
+    EXPECT_FALSE(cut->Read(200, &more[0]));
+    EXPECT_FALSE(cut->Read(1, &c));
+}
+
 // Rewrites start as unnamed files, or under unique temporary names where the
 // file system has no unnamed files; both must behave the same.
 class Rewrite : public ::testing::TestWithParam<bool> {

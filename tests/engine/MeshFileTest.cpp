@@ -278,6 +278,15 @@ TEST_F(MeshFile, TangentFramesOnTheShaderPipeline) {
         EXPECT_FLOAT_EQ(mesh->binormals[v * 3 + 1], 1.0f) << v;
     }
 
+    // A vertex two triangles share takes the later triangle's frame: here the
+    // second maps u along y.
+    file.blocks[0].texCoords = {0, 0, 1, 0, 1, 1, 1, 0};
+    ASSERT_EQ(Load(file), 1);
+    float const want[4][3] = {{0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}};
+    for (int v = 0; v < 4; ++v) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(mesh->tangents[v * 3 + j], want[v][j], 1e-6f) << v << " " << j;
+    }
+
     // Without texture coordinates, or with a degenerate mapping, or with a
     // trailing index: unit tangents at right angles to the normal.
     struct Case {

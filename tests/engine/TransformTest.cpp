@@ -160,6 +160,18 @@ TEST(Transform, SamplesMergeIntoKeyFrames) {
     EXPECT_FLOAT_EQ(blend.keyFrames[1]->position.z, 4.0f);
     EXPECT_EQ(blend.keyFrames[1]->mask, 0x05u);
     EXPECT_EQ(blend.keyFrames[2]->position.z, 8.0f);
+
+    // Appended after the others, a new track's key still fills the keys that
+    // lack it, and so does the first track's next key.
+    Transform tracks;
+    AddX(tracks, 0, 0.0f);
+    AddX(tracks, 100000, 1.0f);
+    float const z2[1] = {4.0f};
+    tracks.InsertKeyFrame(z2, 0x04, 200000);
+    EXPECT_FLOAT_EQ(tracks.keyFrames[1]->position.z, 2.0f);
+    AddX(tracks, 300000, 3.0f);
+    EXPECT_EQ(tracks.keyFrames[2]->mask, 0x05u);
+    EXPECT_FLOAT_EQ(tracks.keyFrames[2]->position.x, 2.0f);
 }
 
 TEST(Transform, NewKeysBetweenAndBeforeOthers) {
