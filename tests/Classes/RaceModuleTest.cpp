@@ -62,9 +62,11 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         char const* sky;
         int opponents, cars, rules;
         bool finishLine;
+        float shininess, sceneAmbient, materialAmbientBlue;
     } const cases[] = {
-        {0, 0, "race", 0, 1, 1, true},  {1, 1, "slalom", 0, 1, 1, true}, {2, 2, "brake", 0, 1, 1, false},
-        {4, 0, "race", 1, 2, 2, true},  {7, 0, "race", 1, 2, 2, true},
+        {0, 0, "race", 0, 1, 1, true, 96, 0.35f, 0.8f},   {1, 1, "slalom", 0, 1, 1, true, 56, 0.1f, 0.91f},
+        {2, 2, "brake", 0, 1, 1, false, 96, 0.7f, 0.5f},  {4, 0, "race", 1, 2, 2, true, 96, 0.35f, 0.8f},
+        {7, 0, "race", 1, 2, 2, true, 96, 0.35f, 0.8f},
     };
     for (Case const& c : cases) {
         GameData::race_type = static_cast<signed char>(c.type);
@@ -91,8 +93,12 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         EXPECT_EQ(sample.level.start[2], race.level->start[2]);
         EXPECT_EQ(sample.level.getStartRot(), race.level->getStartRot());
         EXPECT_EQ(c.finishLine, race.level->finishLineSet);
+        SelvaEngine::Engine const& engine = *rig.gl->engine;
+        EXPECT_FLOAT_EQ(c.shininess, engine.materialShininess);
+        EXPECT_FLOAT_EQ(c.sceneAmbient, engine.sceneAmbient[0]);
+        EXPECT_FLOAT_EQ(c.materialAmbientBlue, engine.materialAmbient[2]);
         // The sun of the hall is straight above; outside it stands low in the sky.
-        SelvaEngine::SVMath::Vector const sun = rig.gl->engine->lightDirection[0];
+        SelvaEngine::SVMath::Vector const sun = engine.lightDirection[0];
         if (c.type == 1) {
             EXPECT_FLOAT_EQ(1.0f, sun.y);
         } else {
