@@ -187,6 +187,30 @@ TEST_P(RaceLoading, SuspendWhileLoadingOrRacingPausesSafely) {
     EXPECT_EQ(MRace::kFinished | MRace::kResults, race.status.a);
 }
 
+// A data folder without the race's files: the level, meshes, images and font.
+class RaceWithoutData : public ::testing::TestWithParam<Pipeline> {
+protected:
+    testing_support::TempDir empty;
+    RaceRig rig{GetParam(), 320, 480, 2, empty.path()};
+};
+
+TEST_P(RaceWithoutData, MissingFilesLeaveEmptyPiecesAndTheRaceRuns) {
+    ASSERT_TRUE(rig.ready());
+    GameData::race_type = 0;
+    rig.Load();
+    MRace& race = *rig.race;
+    EXPECT_TRUE(race.loaded);
+    EXPECT_EQ(0, race.level->getWidth());
+    EXPECT_EQ(0, race.level->getTrackSpline()->getCPCount());
+    rig.StartRacing();
+    for (int i = 0; i < 60; ++i) rig.Frame(33, i % 10 == 0);
+    EXPECT_TRUE(race.Has(MRace::kRacing));
+    EXPECT_GT(race.race_steps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, RaceWithoutData, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
+                         testing_support::PipelineName);
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, RaceLoading, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 
