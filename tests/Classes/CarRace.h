@@ -22,6 +22,10 @@ struct CarOnTrack {
         race.solver.initialize();
         car_.SetInitialPath(module.level->getWorld(), 0, 0, race.StartHeading(), 1);
     }
+    // The level belongs to the test, not to the module.
+    ~CarOnTrack() { module.level = nullptr; }
+    CarOnTrack(CarOnTrack const&) = delete;
+    CarOnTrack& operator=(CarOnTrack const&) = delete;
     Car& car() { return car_; }
     Physics::CarPhysicsSelf& model() { return *static_cast<Physics::CarPhysicsSelf*>(car_.drive_model); }
     // One fixed step and one frame, as the race runs them.

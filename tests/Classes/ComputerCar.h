@@ -44,6 +44,10 @@ struct ComputerRace {
         race.solver.initialize();
         PlaceOnGrid();
     }
+    // The level belongs to the test, not to the module.
+    ~ComputerRace() { module.level = nullptr; }
+    ComputerRace(ComputerRace const&) = delete;
+    ComputerRace& operator=(ComputerRace const&) = delete;
     // The race's grid of a race against a computer car: the player on slot 0, the computer car on slot 1.
     void PlaceOnGrid() {
         int const rot = race.level.getStartRot();

@@ -1,0 +1,148 @@
+#pragma once
+// The race module on a real context over the generated sample data (written
+// once per program): the game's resource list, English texts, a sound service
+// on the recording kit, records in memory and a temporary writable root. The
+// race is registered as module 0 of the engine's manager, which owns it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ApplicationManager.h"
+#include "Engine.h"
+#include "FModSound.h"
+#include "GLEngine.h"
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "GameText.h"
+#include "PaintCanvas.h"
+#include "Physics/CarPhysicsSelf.h"
+#include "Race/Car.h"
+#include "Race/MRace.h"
+#include "ResourceFiles.h"
+#include "RecordingModule.h"
+#include "ResourceList.h"
+#include "SampleTexts.h"
+#include "TempDir.h"
+#include "audio/FakeEventSystem.h"
+
+namespace race_test {
+
+using testing_support::GLEngine;
+using testing_support::Pipeline;
+
+inline std::string const& RaceBundle() {
+    static testing_support::TempDir* dir = nullptr;
+    static std::string bundle;
+    if (!dir) {
+        dir = new testing_support::TempDir();
+        std::string error;
+        if (WriteGameSampleData(dir->path(), error)) bundle = dir->path();
+        else ADD_FAILURE() << "sample data not written: " << error;
+        std::atexit([] { delete dir; });
+    }
+    return bundle;
+}
+
+// Everything a race needs, for one pipeline and screen.
+class RaceRig {
+public:
+    explicit RaceRig(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2) {
+        gl.reset(new GLEngine(pipeline, pointWidth, pointHeight, scale));
+        if (!gl->ready) return;
+        gl->engine->PreUpdate();
+        canvas().SetResourceList(nullptr, 0);
+        BuildResourceList(&canvas());
+        GameData::isRetinaDisplay = scale == 2;
+        for (int id = 0; id < FModSound::kNumEvents; ++id) kit.addEvent(id, id >= 51 ? 1 : 2);
+        // The game state as the program starts it, the sounds on the recording kit.
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::gameText->setLanguage(0, tools::kTextCount);
+        // Every explanation seen: the race runs on without the overlay's pages.
+        for (bool* seen : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_slalom,
+                           &GameData::showed_tutorial_brake, &GameData::showed_tutorial_control_man_gear_on,
+                           &GameData::showed_tutorial_control_man_gear_off,
+                           &GameData::showed_tutorial_control_auto_gas_on,
+                           &GameData::showed_tutorial_control_auto_gas_off, &GameData::showed_tutorial_control_accel,
+                           &GameData::showed_tutorial_control_digital})
+            *seen = true;
+        race = new MRace();
+        manager().RegisterApplicationModule(0, race);
+        manager().frameTimeMillis = 1000;
+        manager().prevFrameTimeMillis = 999;
+    }
+    ~RaceRig() {
+        if (race && race->load_step != 100) race->OnRelease();
+        gl.reset();
+        // The sound service goes while its kit still exists.
+        testing_support::ResetGameData();
+        GameData::soundKit = nullptr;
+        GameText::currentLang = language;
+    }
+    RaceRig(RaceRig const&) = delete;
+    RaceRig& operator=(RaceRig const&) = delete;
+
+    bool ready() const { return gl->ready; }
+    SelvaEngine::PaintCanvas& canvas() { return *gl->engine->manager->canvas; }
+    SelvaEngine::ApplicationManager& manager() { return *gl->engine->manager; }
+    Car& player() { return *(*race->cars)[0]; }
+
+    // All 100 loading steps.
+    void Load() {
+        while (race->OnInitialize() > 0) {
+        }
+    }
+    // One frame of dt ms as the manager would run it (update only, or also drawn).
+    void Frame(long long dt, bool draw = false) {
+        manager().prevFrameTimeMillis = manager().frameTimeMillis;
+        manager().frameTimeMillis += dt;
+        race->OnUpdate();
+        if (draw) {
+            gl->engine->PreUpdate();
+            race->OnRender3D();
+            race->OnRender2D();
+        }
+    }
+    // From the intro straight into the race: the countdown runs out.
+    void StartRacing() {
+        MRace::statusstruct added, removed;
+        added.a = MRace::kCountdown;
+        removed.a = MRace::kIntro;
+        race->status.a = MRace::kCountdown;
+        race->OnStatusChange(added, removed);
+        while (!race->Has(MRace::kRacing)) Frame(40);
+    }
+    void Tilt(double y) {
+        gl->engine->SetAccelValue(0.0, y, -1.0);
+        gl->engine->SetGravValue(0.0, y, -1.0);
+    }
+
+    short const language = GameText::currentLang;
+    testing_support::ScopedGameData state;
+    testing_support::TempDir home;
+    testing_support::ScopedEnv bundleEnv{"VELMIRA_DATA", RaceBundle()};
+    testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};
+    audio::FakeKit kit;
+    std::unique_ptr<GLEngine> gl;
+    MRace* race = nullptr;  // owned by the manager
+};
+
+// A race on the default screen and the first pipeline, loaded by the test.
+class RaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ready()); }
+    void Load(int type) {
+        GameData::race_type = static_cast<signed char>(type);
+        rig.Load();
+    }
+    MRace& race() { return *rig.race; }
+    Physics::CarPhysicsSelf& model() { return *static_cast<Physics::CarPhysicsSelf*>(rig.player().drive_model); }
+
+    testing_support::Log log;  // outlives the modules the manager deletes
+    RaceRig rig{Pipeline::ES2};
+};
+
+}  // namespace race_test
