@@ -1,43 +1,18 @@
 // A race against a computer car, set by the test (no screen selects it), on a
 // real context: the opponent as the race leaves it (its car unmarked, so it
 // gets the player's drive model and no input), places ranked every second,
-// and the player driven by a tilt autopilot to the finish.
+// and the player driven by the race tests' autopilot to the finish.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "Physics/CarPhysicsSelf.h"
-#include "Race/GUI.h"
 #include "Race/RoundRace.h"
 #include "Race/RoundRaceKI.h"
+#include "RaceAutopilot.h"
 #include "RaceFixture.h"
-#include "SampleRace.h"
 
 namespace {
 
-class ComputerRace : public race_test::RaceTest {
-protected:
-    // Tilts toward the track curve's next points and holds the brake into sharp bends.
-    void Autopilot() {
-        Physics::CarPhysics const& m = *rig.player().drive_model;
-        float const angle = testing_support::AngleToPoint(m, 3);
-        bool const bend = std::fabs(angle) > 0.15f || std::fabs(testing_support::AngleToPoint(m, 6)) > 0.3f;
-        rig.Tilt(-std::fmax(-1.0f, std::fmin(1.0f, angle / 0.25f)));
-        bool const brake = bend && m.speed > 0.11f;
-        GUI::Area const& b = race().gui->brake;
-        if (brake != braking) {
-            if (brake) {
-                race().OnTouchBegin(b.x + b.w / 2, b.y + b.h / 2, &finger);
-            } else {
-                race().OnTouchEnd(b.x + b.w / 2, b.y + b.h / 2, &finger);
-            }
-            braking = brake;
-        }
-    }
-    int finger = 0;
-    bool braking = false;
-};
+using ComputerRace = race_test::RaceTest;
 
 TEST_F(ComputerRace, TwoCarsRaceToThePlayersFinish) {
     GameData::steer_mode = 0;
@@ -58,12 +33,14 @@ TEST_F(ComputerRace, TwoCarsRaceToThePlayersFinish) {
     ASSERT_NE(nullptr, dynamic_cast<Physics::CarPhysicsSelf*>(opponent.drive_model));
 
     rig.StartRacing();
+    testing_support::RaceAutopilot pilot(r);
     int ticks = 0, previousTimer = r.place_timer_ms;
     long long const startClock = r.race_clock_ms;
     bool ranked = false;
-    for (int frame = 0; frame < 12000 && !r.Has(MRace::kFinished); ++frame) {
-        Autopilot();
-        rig.Frame(50, frame % 500 == 0);
+    for (int frame = 0; frame < 16000 && !r.Has(MRace::kFinished); ++frame) {
+        bool brake = false;  // it brakes only in the brake test
+        rig.Tilt(pilot.Steer(brake));
+        rig.Frame(33, frame % 500 == 0);
         if (r.place_timer_ms > previousTimer) {
             ++ticks;
             // Once the player is off the grid, every ranking puts it first.
@@ -85,9 +62,9 @@ TEST_F(ComputerRace, TwoCarsRaceToThePlayersFinish) {
     EXPECT_TRUE(player->raceFinished());
     EXPECT_EQ(2, player->getCurrentRound());
     EXPECT_TRUE(ranked);
-    // One ranking per second of race time.
-    long long const seconds = (r.race_clock_ms - startClock) / 1000;
-    EXPECT_NEAR(double(seconds), double(ticks), 1.0);
+    // A ranking each time the second's count-down, in 33 ms frames, runs out.
+    long long const period = (1000 + 32) / 33 * 33;
+    EXPECT_NEAR(double((r.race_clock_ms - startClock) / period), double(ticks), 1.0);
     // The opponent stayed at the start, its rules running on.
     EXPECT_LE(opponentRules->getCurrentSplineId(), 3);
     EXPECT_FALSE(opponentRules->raceFinished());

@@ -105,6 +105,38 @@ TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
     EXPECT_TRUE(rig.kit.countCalls("set3DListenerAttributes") > 0);
 }
 
+// The results overlay's way: the same times in the HUD font.
+TEST_P(RaceDrive, TimesInTheHudFont) {
+    GameData::race_type = 0;
+    rig.Load();
+    GUI& gui = *rig.race->gui;
+    unsigned const font = rig.race->hud_font;
+    int const d = rig.canvas().GetTextWidth(font, SelvaEngine::String("0", false));
+    int const c = rig.canvas().GetTextWidth(font, SelvaEngine::String(":", false)) + 1;
+    int const sign = rig.canvas().GetTextWidth(font, SelvaEngine::String(" + ", false));
+    ASSERT_GT(d, 0);
+    struct Case {
+        int time;
+        bool withSign, dashes;
+        char const* text;
+        int width;
+    } const cases[] = {
+        {0, false, false, "00:00:00", 6 * d + 2 * c},  {0, false, true, "--:--:--", 6 * d + 2 * c},
+        {83456, false, true, "01:23:45", 6 * d + 2 * c}, {-83456, true, false, "-01:23:45", sign + 6 * d + 2 * c},
+    };
+    for (Case const& k : cases) {
+        GUI::TimeLayout l;
+        gui.LayoutTimes(k.time, 0, true, font, false, k.withSign, k.dashes, l);
+        std::string text;
+        for (int i = 0; i < l.count; ++i) text += l.glyphs[i].text;
+        EXPECT_EQ(k.text, text);
+        EXPECT_EQ(k.width, l.width) << k.text;
+        int const colour = rig.canvas().GetColor();
+        EXPECT_EQ(k.width, gui.DrawTimes(k.time, 0, 0, 0x00FF00FF, true, font, false, k.withSign, k.dashes));
+        EXPECT_EQ(colour, rig.canvas().GetColor());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, RaceDrive, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 

@@ -174,7 +174,8 @@ TEST_P(RaceLoading, SuspendWhileLoadingOrRacingPausesSafely) {
     race.OnSuspend();
     EXPECT_EQ(MRace::kPaused, race.status.a);
     EXPECT_EQ(MRace::kRacing, race.saved_status.a);
-    EXPECT_EQ(1, race.pause_overlay->reinits);
+    EXPECT_EQ(MenuIngamePause::PAUSE_LIST_MAIN | MenuIngamePause::PAUSE_ENTERING | MenuIngamePause::PAUSE_FADE_IN,
+              race.pause_overlay->status());
     race.OnResume();  // already paused: only the controls let go
     EXPECT_EQ(MRace::kPaused, race.status.a);
     // Results on screen: a suspend changes nothing.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "MenuFixture.h"
 #include "Race/RLevel.h"
 #include "ScriptedCar.h"
 
@@ -147,4 +148,17 @@ TEST(SlalomCourseTest, ASecondHitEndsTheFirstFlightAndResetPutsThePinsBack) {
         EXPECT_EQ(16500, pz);
         EXPECT_EQ((k + j) % 2 == 0 ? 12500 : 20500, ez);
     }
+}
+
+TEST(SlalomCourseTest, AHitPinIsHeardOnTheLoopbackDevice) {
+    menu_test::HeardSound heard;
+    ASSERT_TRUE(heard.ready());
+    Course course;
+    ASSERT_EQ(2, course.Pass(0, 14500, 300));
+    EXPECT_LT(heard.Level(), 1e-6);
+    ASSERT_EQ(3, course.Pass(1, 16500, 300));
+    EXPECT_TRUE(heard.sound.isPlaying(38));
+    EXPECT_GT(heard.Level(), 1e-4);  // far from the listener at the origin, faint but there
+    course.level.update(33);  // the sound follows the flying pin
+    EXPECT_TRUE(heard.sound.isPlaying(38));
 }

@@ -19,6 +19,9 @@ void MRace::InitGhostReplay(Array<CarKeyFrame*>* keyframes) {
     ghost_active = true;
 }
 
+// The ghost file of a new record is written with the ghost recorder.
+void MRace::StoreFinishGhost(int, unsigned) {}
+
 void MRace::UpdateGhostReplay(int dt) {
     if (!ghost_player) return;
     ghost_time_ms += dt;
