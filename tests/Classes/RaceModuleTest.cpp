@@ -3,6 +3,7 @@
 // the brake test's gears, a clean reload, and pauses at any time.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Menu/MenuIngamePause.h"
@@ -112,10 +113,11 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
 
 TEST_P(RaceLoading, AGhostRecordAddsTheGhostCarWithoutRules) {
     GameData::race_type = 0;
+    // The record takes over the keyframes, not the array, which outlives it.
+    auto frames = std::make_unique<Array<CarKeyFrame*>>();
     TimetrialRecord record(0);
-    auto* frames = new Array<CarKeyFrame*>();
     ArrayAdd<CarKeyFrame*>(new CarKeyFrame(), *frames);
-    record.SetKeyFrames(frames);
+    record.SetKeyFrames(frames.get());
     GameData::ghost_record = &record;
     GameData::drive_againt_ghost = true;
     rig.Load();
