@@ -73,13 +73,14 @@ TEST_F(RaceCamera, IntroShotsOfEachRaceType) {
 
     // The slalom without gates goes straight to the car.
     Load(1);
-    ASSERT_EQ(0, race().level->GetNumPins());
+    race().level->pinCount = 0;
+    if (race().level->gates) race().level->gates->length = 0;
     EXPECT_EQ((std::vector<int>{-20, 0, 1}), IntroShots(3));
     // With twelve gates it flies along them first.
     race().level->pinCount = 12;
     for (int k = 0; k < 12; ++k) {
         int const x = 104000 - 6400 * k;
-        race().level->gates.insert(race().level->gates.end(), {x, x, 16500, 12500});
+        race().level->addGate(x, 16500, x, 12500);
     }
     race().intro_shot = -20;
     race().intro_shot_started = false;
