@@ -133,9 +133,10 @@ TEST_F(RaceFrame, AgainstAComputerCarPlacesAreCountedEverySecond) {
     rig.StartRacing();
     ASSERT_EQ(2u, race().race_rules->length);
     auto& computer = *static_cast<RoundRaceKI*>((*race().race_rules)[1]);
-    computer.player_spline_id = -5;
+    computer.behaviour = 9;  // none of the five: each frame's pick against the player replaces it
     for (int i = 0; i < 40; ++i) rig.Frame(30);
-    EXPECT_EQ(race().PlayerRules()->getCurrentSplineId(), computer.player_spline_id);
+    EXPECT_GE(computer.behaviour, 0);
+    EXPECT_LE(computer.behaviour, 4);
     EXPECT_GT(race().place_timer_ms, 0);
     EXPECT_LE(race().place_timer_ms, 1000);
     // One car leads, the other follows.

@@ -3,6 +3,7 @@
 // the brake test's gears, a clean reload, and pauses at any time.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Menu/MenuIngamePause.h"
@@ -80,7 +81,9 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         if (c.rules > 1) {
             auto* ki = dynamic_cast<RoundRaceKI*>((*race.race_rules)[1]);
             ASSERT_NE(nullptr, ki);
-            EXPECT_GT(ki->farSpeed, 0.0f);  // the behaviour stats were set
+            // Paced for difficulty 2 against the player's top speed.
+            ASSERT_EQ(2, GameData::difficulty);
+            EXPECT_EQ(0.86f * (*race.cars)[0]->GetPhysicsMaxSpeed(), ki->farSpeed);
             EXPECT_EQ(2, race.lap_count);
         }
         SelvaEngine::String const& name = rig.canvas().textures[int(race.sky_texture)]->fileName;

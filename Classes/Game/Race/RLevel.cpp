@@ -440,4 +440,3 @@ void RLevel::render(int, int, SelvaEngine::PaintCanvas* paintCanvas) {
     }
     if (world) world->render();
 }
-
