@@ -1,6 +1,7 @@
 // Counts the heap allocations of a steady frame of a menu page: bars, boxes,
 // a sliding headline, buttons, a coasting text box and the loading disc, with
-// page changes running through the page protocol.
+// page changes running through the page protocol; then of the main menu's
+// home page, carousel and text page.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,10 +16,16 @@
 #include "Menu/MenuButtonDealer.h"
 #include "Menu/MenuButtonMode.h"
 #include "Menu/MenuElements.h"
+#include "Menu/ModMenu.h"
 #include "Menu/PageFader.h"
 #include "Menu/ScrollTextBox.h"
 #include "PaintCanvas.h"
 #include "Resource.h"
+#include "ResourceList.h"
+#include "SampleData.h"
+#include "SampleTexts.h"
+#include "LangFileWriter.h"
+#include "GameText.h"
 #include "String.h"
 #include "SviWriter.h"
 
@@ -168,12 +175,12 @@ private:
     int progress = 0;
 };
 
-}  // namespace
-
-int main() {
+// Frames of the page kit: bars, boxes, buttons, a coasting text box and page
+// changes. Adds the frames measured and the allocations in them.
+bool MeasureKitPage(int& measured, long& total) {
     BenchEngine bench("menu-frame-alloc");
     tools::WriteSvi(bench.bundle + "/data/menu.svi", Atlas());
-    if (!bench.Open("menu_frame_alloc")) return 1;
+    if (!bench.Open("menu_frame_alloc")) return false;
     SelvaEngine::Engine* const engine = bench.engine;
     GameData::sf = 2;
     GameData::isRetinaDisplay = true;
@@ -190,11 +197,6 @@ int main() {
     auto* page = new MenuPage();
     engine->manager->RegisterApplicationModule(2, page);
     engine->manager->SetCurrentApplicationModule(2);
-
-    if (!alloc_counter::Start()) {
-        std::printf("the allocation counter does not work here\n");
-        return 1;
-    }
 
     // Every 40 frames a flick sets the text coasting, every 100 a tap changes the page.
     void* const finger = reinterpret_cast<void*>(1);
@@ -214,11 +216,103 @@ int main() {
         manager->OnUpdate(t += 16);
     };
     for (int i = 0; i < 20; ++i) frame();
-    int const measured = 300;
+    int const frames = 300;
     int const changes = page->pageChanges;
     int const coasting = page->coastingFrames;
-    long const total = alloc_counter::CountDuring(measured, frame);
-    std::printf("page changes: %d, coasting frames: %d\n", page->pageChanges - changes,
-                page->coastingFrames - coasting);
+    long const counted = alloc_counter::CountDuring(frames, frame);
+    std::printf("kit page: page changes: %d, coasting frames: %d, allocations: %ld\n", page->pageChanges - changes,
+                page->coastingFrames - coasting, counted);
+    measured += frames;
+    total += counted;
+    return true;
+}
+
+// The main menu on the sample menu art: the home page over the panning wall,
+// the carousel at rest and gliding, and the guide text coasting.
+bool MeasureMainMenu(int& measured, long& total) {
+    BenchEngine bench("menu-frame-alloc-main");
+    setenv("XDG_DATA_HOME", (bench.bundle + "/home").c_str(), 1);
+    std::string error;
+    bool written = tools::WriteLangFile(bench.bundle + "/" + tools::LanguageFileName(0), tools::GameTexts(0));
+    for (char const* atlas : {"mainmenu", "brands", "font_en", "ingame"}) {
+        std::string const name = std::string("data/textures/tex_2d_") + atlas + "_x2.svi";
+        written = written && tools::WriteSampleResource(bench.bundle, name, error);
+    }
+    if (!written || !bench.Open("menu_frame_alloc")) return false;
+    SelvaEngine::PaintCanvas* const canvas = bench.Canvas();
+    BuildResourceList(canvas);
+    GameData::gameText = new GameText();
+    GameData::gameText->setLanguage(0, tools::kTextCount);
+    for (int** records : {&GameData::time_trial_record, &GameData::slalom_record, &GameData::brake_record})
+        *records = new int[6]{-1, -1, -1, -1, -1, -1};
+    GameData::time_trial_stage_record = new int[18]();
+    GameData::current_rim = new int[6]();
+    GameData::car_color = new int[6]();
+    ModMenu::isFirstStart = false;
+    auto* menu = new ModMenu();
+    ModMenu::isFirstStart = false;
+    SelvaEngine::ApplicationManager* const manager = bench.engine->manager;
+    manager->RegisterApplicationModule(2, menu);
+    manager->SetCurrentApplicationModule(2);
+    long long t = 0;
+    auto frame = [&] { manager->OnUpdate(t += 16); };
+    auto settle = [&] {
+        for (int i = 0; i < 200 && (menu->fader.status & (ModMenu::MM_FADE_IN | ModMenu::MM_FADE_OUT)); ++i) frame();
+        frame();
+    };
+    void* const finger = reinterpret_cast<void*>(1);
+    auto press = [&](MenuButton const& b) {
+        menu->OnTouchBegin(b.x, b.y, finger);
+        menu->OnTouchEnd(b.x, b.y, finger);
+        frame();
+        settle();
+    };
+    bool onPages = true;
+    auto count = [&](char const* what, int frames, std::uint64_t page) {
+        onPages = onPages && (menu->fader.status & page) != 0;
+        long const counted = alloc_counter::CountDuring(frames, frame);
+        std::printf("%s: %d frames, allocations: %ld\n", what, frames, counted);
+        measured += frames;
+        total += counted;
+    };
+    for (int i = 0; i < 120; ++i) frame();  // loaded, faded in, the wall dealt in
+    count("home page, wall panning", 200, ModMenu::MM_LIST_MAIN);
+    press(*menu->mainList[0]);
+    for (int i = 0; i < 30; ++i) frame();
+    count("carousel at rest", 100, ModMenu::MM_BRANDS);
+    int const w = canvas->GetWidth();
+    int const h = canvas->GetHeight();
+    menu->OnTouchBegin(w / 2, h / 2, finger);
+    frame();
+    menu->OnTouchMove(w / 2 - 30, h / 2, finger);
+    frame();
+    menu->OnTouchMove(w / 2 - 70, h / 2, finger);
+    menu->OnTouchEnd(w / 2 - 70, h / 2, finger);
+    count("carousel gliding", 60, ModMenu::MM_BRANDS);
+    press(*menu->backButton);
+    press(*menu->mainList[3]);
+    press(*menu->extrasList[0]);
+    ScrollTextBox const& guide = *menu->guideBox;
+    menu->OnTouchBegin(guide.x + guide.w / 2, guide.y + guide.h - 20, finger);
+    frame();
+    menu->OnTouchMove(guide.x + guide.w / 2, guide.y + guide.h - 80, finger);
+    menu->OnTouchEnd(guide.x + guide.w / 2, guide.y + guide.h - 80, finger);
+    count("guide text coasting", 100, ModMenu::MM_PAGE_GUIDE);
+    return onPages;
+}
+
+}  // namespace
+
+int main() {
+    if (!alloc_counter::Start()) {
+        std::printf("the allocation counter does not work here\n");
+        return 1;
+    }
+    int measured = 0;
+    long total = 0;
+    if (!MeasureKitPage(measured, total) || !MeasureMainMenu(measured, total)) {
+        std::printf("no GL or no menu data here\n");
+        return 1;
+    }
     return alloc_counter::Report(measured, total);
 }

@@ -219,10 +219,7 @@ Raster Vignette(int w, int h) {
 }
 
 Raster Strip(int w, int h, int car, int s) {
-    Rgba const paint = Car(car).paints[0].colour;
-    Raster r = Gradient(w, h, Rgba{std::uint8_t(paint.r / 2 + 40), std::uint8_t(paint.g / 2 + 40),
-                                   std::uint8_t(paint.b / 2 + 40), 255},
-                        Rgba{16, 16, 20, 255});
+    Raster r = Gradient(w, h, BrandTone(car), Rgba{16, 16, 20, 255});
     r.Line(-w * 0.2f, h * 0.9f, w * 1.2f, h * 0.2f, 10.0f * s, Rgba{255, 255, 255, 40});
     r.FillRect(0, h * 7 / 10, w, h / 10, Rgba{0, 0, 0, 90});
     return r;
@@ -291,7 +288,8 @@ Raster MainMenuRegion(int id, int s) {
         case 110: return Separator(200 * s, 2 * s);
         case 111: return LoadingDiscHalf(s);
         case 112: return Disc(12 * s, kAccent);
-        case 113: return Gradient(400 * s, 40 * s, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 170});
+        // Tall enough for two switch rows.
+        case 113: return Gradient(400 * s, 48 * s, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 170});
         case 114: {
             Raster r(200 * s, 12 * s);
             r.RoundRect(0, 0, 200 * s, 12 * s, 6.0f * s, Rgba{40, 40, 44, 220});
@@ -317,12 +315,12 @@ Raster MainMenuRegion(int id, int s) {
             r.RoundRect(0, 0, 12 * s, 24 * s, 6.0f * s, Rgba{220, 220, 224, 255});
             return r;
         }
-        case 119: return Icon(60 * s, 24 * s, kSteel, "OFF", s);
-        case 120: return Icon(60 * s, 24 * s, Rgba{40, 170, 60, 255}, "ON", s);
+        case 119: return Icon(48 * s, 20 * s, kSteel, "OFF", s);
+        case 120: return Icon(48 * s, 20 * s, Rgba{40, 170, 60, 255}, "ON", s);
         case 121: return UpsideDown(GameLogo(240 * s, 80 * s, "SHOWROOM", s));  // the loading screen draws it flipped
         case 122: {
-            Raster r(64 * s, 28 * s);
-            r.RoundRect(0, 0, 64 * s, 28 * s, 14.0f * s, Rgba{20, 20, 24, 230});
+            Raster r(56 * s, 22 * s);
+            r.RoundRect(0, 0, 56 * s, 22 * s, 11.0f * s, Rgba{20, 20, 24, 230});
             return r;
         }
         case 123: return Separator(2 * s, 40 * s);
@@ -336,16 +334,16 @@ Raster MainMenuRegion(int id, int s) {
         case 131: return Disc(24 * s, Rgba{235, 235, 240, 255});
         case 132: return Button(100 * s, 100 * s, Rgba{96, 104, 116, 235}, Rgba{34, 38, 46, 235}, s);
         case 133: return Gradient(32 * s, 128 * s, Rgba{70, 74, 84, 255}, Rgba{8, 8, 12, 255});
-        case 134: return Panel(140 * s, 90 * s, s);
+        case 134: return Panel(120 * s, 64 * s, s);
         case 135: {
-            Raster r(140 * s, 90 * s);
-            r.RoundRect(0, 0, 140 * s, 90 * s, 8.0f * s, WithAlpha(kAccent, 120));
+            Raster r(120 * s, 64 * s);
+            r.RoundRect(0, 0, 120 * s, 64 * s, 8.0f * s, WithAlpha(kAccent, 120));
             return r;
         }
-        case 136: return Icon(44 * s, 44 * s, kSteel, "TILT", s);
-        case 137: return Arrow(44 * s, 44 * s, false, kWhite);
-        case 138: return Pedal(30 * s, 44 * s, kAccent, "B", s);
-        case 139: return Pedal(30 * s, 44 * s, Rgba{40, 200, 60, 255}, "G", s);
+        case 136: return Icon(32 * s, 32 * s, kSteel, "TILT", s);
+        case 137: return Arrow(32 * s, 32 * s, false, kWhite);
+        case 138: return Pedal(22 * s, 32 * s, kAccent, "B", s);
+        case 139: return Pedal(22 * s, 32 * s, Rgba{40, 200, 60, 255}, "G", s);
         default: return Generic(48 * s, 48 * s, id, s);
     }
 }
@@ -395,6 +393,18 @@ Raster ShowroomRegion(int id, int s) {
     }
 }
 
+}  // namespace
+
+Rgba BrandTone(int brand) {
+    static Rgba const tones[kCarCount] = {
+        {176, 36, 40, 255}, {150, 156, 168, 255}, {40, 60, 150, 255},
+        {40, 130, 70, 255}, {210, 110, 30, 255}, {200, 170, 20, 255},
+    };
+    return tones[brand >= 0 && brand < kCarCount ? brand : 0];
+}
+
+namespace {
+
 int const kCarouselLogo[kCarCount] = {705, 704, 702, 703, 700, 701};
 int const kBrandName[kCarCount] = {729, 725, 730, 728, 726, 727};
 int const kStrip[kCarCount] = {709, 711, 710, 712, 713, 714};
@@ -403,7 +413,7 @@ Raster BrandsRegion(int id, int s) {
     for (int c = 0; c < kCarCount; ++c) {
         if (kCarouselLogo[c] == id) {
             Raster r(96 * s, 96 * s);
-            r.Ring(48.0f * s, 48.0f * s, 0.0f, 47.0f * s, Rgba{20, 20, 24, 230});
+            r.Ring(48.0f * s, 48.0f * s, 0.0f, 47.0f * s, BrandTone(c));
             r.Ring(48.0f * s, 48.0f * s, 42.0f * s, 46.0f * s, Car(c).paints[0].colour);
             Label(r, 10 * s, 30 * s, 76 * s, 36 * s, Car(c).brand, kWhite, 22 * s);
             return r;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Raster.h"
 #include "SviWriter.h"
 
 namespace tools {
@@ -16,5 +17,9 @@ bool BuildAtlas(std::string const& name, bool doubleSize, SviFile& out);
 // Resource id of region `index` of the atlas, or -1 when the atlas has no region table.
 int AtlasFirstRegionId(std::string const& name);
 int AtlasRegionCount(std::string const& name);
+
+// Brand b's own tone: the fill of its carousel logo and the top of its wall
+// picture, so a pixel tells the brands apart.
+Rgba BrandTone(int brand);
 
 }  // namespace tools

@@ -20,6 +20,7 @@
 #include "Menu/PageFader.h"
 #include "MenuStatics.h"
 #include "RecordingModule.h"
+#include "StartedSounds.h"
 #include "audio/FakeEventSystem.h"
 
 namespace {
@@ -109,13 +110,7 @@ protected:
         manager->frameTimeMillis = ms;
         screen->OnUpdate();
     }
-    std::vector<int> Sounds() {
-        std::vector<int> ids;
-        for (std::string const& call : kit.calls)
-            if (call.rfind("start ", 0) == 0) ids.push_back(std::stoi(call.substr(6)));
-        kit.calls.clear();
-        return ids;
-    }
+    std::vector<int> Sounds() { return testing_support::StartedSounds(kit); }
     PageFader& fader() { return screen->fader; }
 
     menu_test::MenuStatics statics;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameGrab.h"
 #include "FrameTurn.h"
 #include "GLEngine.h"
 #include "GameData.h"
@@ -21,6 +22,7 @@
 #include "PaintCanvas.h"
 #include "ResourceFiles.h"
 #include "ResourceList.h"
+#include "SampleBundle.h"
 #include "SampleData.h"
 #include "SampleTexts.h"
 #include "TempDir.h"
@@ -33,35 +35,16 @@ using testing_support::Pipeline;
 
 // The showroom's and its menu's files of the sample data, written once.
 inline std::string const& ShowroomBundle() {
-    static testing_support::TempDir* dir = nullptr;
-    static std::string bundle;
-    if (!dir) {
-        dir = new testing_support::TempDir();
-        std::string error;
-        bool ok = tools::WriteLangFile(dir->file(tools::LanguageFileName(0)), tools::GameTexts(0));
-        for (std::string const& name : GameResourceFiles()) {
-            // The showroom, the menu atlas, the Latin fonts and the loading screen's atlas.
-            bool wanted = false;
-            for (char const* part : {"showroom", "mainmenu", "font_en", "tex_2d_ingame"})
-                wanted = wanted || name.find(part) != std::string::npos;
-            if (!wanted) continue;
-            ok = ok && tools::WriteSampleResource(dir->path(), name, error);
-        }
-        if (ok) bundle = dir->path();
-        else ADD_FAILURE() << "showroom data not written " << error;
-        std::atexit([] { delete dir; });
-    }
+    // The showroom, the menu atlas, the Latin fonts and the loading screen's atlas.
+    static std::string const bundle = testing_support::WriteSampleBundle([](std::string const& name) {
+        for (char const* part : {"showroom", "mainmenu", "font_en", "tex_2d_ingame"})
+            if (name.find(part) != std::string::npos) return true;
+        return false;
+    });
     return bundle;
 }
 
-// A frame in game orientation, rows from the top.
-struct Frame {
-    kits::RgbaImage image;
-    unsigned int At(int x, int y) const {
-        unsigned char const* p = &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
-        return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
-    }
-};
+using testing_support::Frame;
 
 inline int Channel(unsigned int rgba, int k) { return int((rgba >> (24 - 8 * k)) & 0xFF); }
 inline int ColourDistance(unsigned int a, unsigned int b) {
@@ -101,20 +84,7 @@ protected:
     // The view framebuffer as the player sees it; also saved as "<name>.png"
     // in the folder VELMIRA_TEST_FRAMES names, for looking at it.
     Frame Grab(std::string const& name) {
-        SelvaEngine::Engine& e = *gl->engine;
-        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-        glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        Frame f{SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
-                                                   canvas().GetGameOrientation())};
-        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
-            std::vector<unsigned char> png;
-            if (kits::EncodePNG(f.image, png)) {
-                std::string const suffix = GetParam() == Pipeline::ES2 ? "_es2" : "_es1";
-                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
-                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
-            }
-        }
-        return f;
+        return testing_support::GrabFrame(*gl->engine, canvas(), name + (GetParam() == Pipeline::ES2 ? "_es2" : "_es1"));
     }
 
     short const language = GameText::currentLang;

@@ -1,6 +1,7 @@
 #include "MenuElements.h"
 
 #include "GameData.h"
+#include "GameText.h"
 #include "PaintCanvas.h"
 #include "String.h"
 
@@ -31,11 +32,35 @@ MenuElements::DiscPos const MenuElements::loadDiscPos[8] = {
     {142, 21}, {233, 63}, {264, 148}, {233, 227}, {142, 266}, {51, 227}, {20, 148}, {51, 63},
 };
 
+String MenuElements::text(int id) {
+    String const* t = GameData::gameText ? GameData::gameText->getText(id) : nullptr;
+    return t ? String(*t, false) : String("", false);
+}
+
+unsigned int MenuElements::image(PaintCanvas* canvas, unsigned short id) {
+    unsigned int handle = kNoImage;
+    canvas->Image2DCreate(id, handle);
+    return handle;
+}
+
 int MenuElements::hp(int halfPoints) {
     return static_cast<int>(static_cast<float>(GameData::sf) * static_cast<float>(halfPoints) * 0.5f);
 }
 
 int MenuElements::lineHeight() { return GameData::isRetinaDisplay ? 38 : 18; }
+
+void MenuElements::createFonts(PaintCanvas* canvas, unsigned int& textFont, unsigned int& headlineFont) {
+    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), textFont, true);
+    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(true)), headlineFont, true);
+    bool const retina = GameData::isRetinaDisplay;
+    canvas->FontSetSpacing(headlineFont, retina ? -11 : -6);
+    canvas->FontSetSpacing(textFont, retina ? -9 : -5);
+    int const language = GameText::getLanguage();
+    if (language == 10 || language == 11) {
+        canvas->FontSetYOffset(headlineFont, retina ? -4 : -3);
+        canvas->FontSetYOffset(textFont, -3);
+    }
+}
 
 void MenuElements::initialize(PaintCanvas* canvas) {
     Canvas = canvas;

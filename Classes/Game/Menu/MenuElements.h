@@ -25,12 +25,19 @@ public:
     };
     static DiscPos const loadDiscPos[8];
 
+    // Text `id` of the text table as a copy; empty when it has none.
+    static SelvaEngine::String text(int id);
+    // The canvas's handle of 2D image `id`; all bits set when it has none.
+    static unsigned int image(SelvaEngine::PaintCanvas* canvas, unsigned short id);
+
     // N half-points in pixels: int(sf * N * 0.5).
     static int hp(int halfPoints);
     // Distance between two text lines: 38 pixels on retina layouts, else 18.
     static int lineHeight();
 
     static void initialize(SelvaEngine::PaintCanvas* canvas);
+    // The language's text and headline fonts with the menus' letter spacing and line offset.
+    static void createFonts(SelvaEngine::PaintCanvas* canvas, unsigned int& textFont, unsigned int& headlineFont);
     static void release() {}
 
     static int getTopBarAnimOffset(float alpha);
