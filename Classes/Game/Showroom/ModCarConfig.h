@@ -170,6 +170,8 @@ private:
     void MakeDetailLines();
     void FreeDetailLines();
     void FreeDealers();
+    // The dealer of the detail page; null when the last search has no such slot.
+    SelvaEngine::SVLocationEntry* SelectedDealer() const;
     void DrawTechData(float alpha);
     void DrawLabel(SelvaEngine::String const& label);
     void DrawDealerPages(float alpha);
