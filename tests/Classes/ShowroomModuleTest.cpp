@@ -51,6 +51,7 @@ TEST_P(ShowroomModule, EveryPageButtonAndBack) {
         EXPECT_EQ(module->status(), c.page) << c.what;
         std::vector<int> const s = Sounds();
         EXPECT_TRUE(Has(s, 6) && Has(s, 7)) << c.what;
+        Shot(std::string("page_") + c.what);
         PressAndSettle(module->backButton);
         EXPECT_EQ(module->status(), M::kMain) << c.what;
         EXPECT_EQ(module->currentButtons, module->mainButtons) << c.what;
