@@ -79,6 +79,7 @@ public:
     void OnRender2D() override;
     // A touch whose end will never come no longer owns the screen.
     void OnSuspend() override;
+    void OnResume() override { OnSuspend(); }
     bool ShowLoadingScreen() override { return true; }
 
     // Entry and exit actions of the status bits.
