@@ -13,10 +13,12 @@
 #include "FileInterfaceIPhone.h"
 #include "GameData.h"
 #include "MVStat.h"
+#include "PaintCanvas.h"
 #include "StartUp.h"
 #include "SVCommunityTools.h"
 #include "SVCommunityToolsCpp.h"
 #include "ViewLayer.h"
+#include "window/Tilt.h"
 #include "window/Window.h"
 
 namespace {
@@ -66,10 +68,16 @@ int main() {
     SVGetCommunityToolsSingleton()->setWindow(window);
     // A usage session runs while the program does; the stored ones are sent now.
     MVStat::initAndStartWithAppCode(MVStat::AppCodeFromEnvironment());
+    kits::SdlTiltInput tiltInput;
+    kits::Tilt tilt(tiltInput);
     while (!kits::PollQuitRequested()) {
         // Logins and closed community screens finish here.
         SVCommunityToolsCpp::Poll();
         MVStat::Poll();
+        // The accelerometer: raw, then the low-passed gravity estimate.
+        tilt.Update(engine->manager->canvas->GetGameOrientation() == SelvaEngine::LandscapeRight);
+        engine->SetAccelValue(tilt.Raw()[0], tilt.Raw()[1], tilt.Raw()[2]);
+        engine->SetGravValue(tilt.Gravity()[0], tilt.Gravity()[1], tilt.Gravity()[2]);
         engine->manager->OnUpdate(kits::MonotonicMillis());
         // The frame timer ticks at 1/120 s.
         timespec const tick{0, 8333333};

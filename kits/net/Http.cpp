@@ -69,6 +69,7 @@ HttpResponse Run(HttpRequest const& request, std::atomic<bool> const* cancel) {
     // Always a fresh reply: nothing cached on the way may answer.
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
+    for (std::string const& line : request.headers) headers = curl_slist_append(headers, line.c_str());
     if (request.method == "POST") {
         std::string const type = "Content-Type: " + request.contentType;
         headers = curl_slist_append(headers, type.c_str());

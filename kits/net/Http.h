@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kits {
 
@@ -17,6 +18,7 @@ struct HttpRequest {
     std::string url;
     std::string body;  // POST only
     std::string contentType = "application/x-www-form-urlencoded";
+    std::vector<std::string> headers;  // further "Name: value" lines
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 60000;
     std::size_t maxReplyBytes = 1u << 20;

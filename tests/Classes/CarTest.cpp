@@ -238,7 +238,9 @@ TEST_F(RaceCar, BankingRollsIntoTurnsWithinItsLimits) {
         car.DoBanking(80, turned);
         car.bank_timer_ms -= 80;
         ASSERT_LE(std::fabs(car.roll), car.max_roll) << step;
-        if (step > 0 && step < 5) EXPECT_GT(std::fabs(car.roll), std::fabs(previous)) << step;  // smoothed build-up
+        if (step > 0 && step < 5) {
+            EXPECT_GT(std::fabs(car.roll), std::fabs(previous)) << step;  // smoothed build-up
+        }
         previous = car.roll;
     }
     EXPECT_GT(std::fabs(car.roll), 0.5f * car.max_roll);

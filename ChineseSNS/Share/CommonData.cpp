@@ -1,0 +1,6 @@
+#include "CommonData.h"
+
+CommonData& CommonData::sharedData() {
+    static CommonData data;
+    return data;
+}

@@ -1,0 +1,5 @@
+#include "IsIPad.h"
+
+#include "GameData.h"
+
+bool isIPad() { return GameData::isIPAD; }

@@ -1,0 +1,3 @@
+#pragma once
+// Whether the program runs as on a tablet.
+bool isIPad();
