@@ -156,6 +156,24 @@ TEST_P(ShowroomModule, VideoButtonTogglesTheFlyAround) {
     EXPECT_FALSE(module->scene->animating);
 }
 
+TEST_P(ShowroomModule, APhotoDuringTheVideoFlashComesBackWithoutAnotherFlash) {
+    testing_support::TempDir pictures;
+    testing_support::ScopedEnv album("XDG_PICTURES_DIR", pictures.path());
+    Open(2);
+    Tap(module->videoButton->x, module->videoButton->y);
+    ASSERT_TRUE(module->status() & M::kFlash);
+    Tap(module->photoButton->x, module->photoButton->y);
+    Step();
+    Step();
+    Settle();
+    ASSERT_TRUE(module->status() & M::kPhotoBox);
+    for (int i = 0; i < 60; ++i) Step();  // every flash has ended
+    ASSERT_FALSE(module->status() & M::kFlash);
+    PressAndSettle(Button(module->photoBoxButtons, 0));
+    EXPECT_EQ(module->status(), M::kMain);
+    EXPECT_EQ(module->flashAlpha, 0.0f);
+}
+
 TEST_P(ShowroomModule, RaceModesStartTheRaceWhichComesBack) {
     for (int mode = 0; mode < 3; ++mode) {
         GameData::current_car = 0;
