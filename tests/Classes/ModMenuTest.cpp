@@ -317,9 +317,10 @@ TEST_P(MainMenuUse, ACentreTapLeavesForTheShowroomOnce) {
         last = manager().currentModuleId;
     }
     EXPECT_EQ(1, switches);
-    // The showroom stays, on the chosen brand.
+    // The showroom stays, loaded for the chosen brand.
     EXPECT_EQ(1u, manager().currentModuleId);
     EXPECT_EQ(3, GameData::current_brand);
+    EXPECT_EQ(3, GameData::current_car);
 }
 
 TEST_P(MainMenuUse, TheBackButtonClimbsOneLevel) {

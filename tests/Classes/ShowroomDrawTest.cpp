@@ -110,6 +110,36 @@ TEST_P(ShowroomDraw, VeilOnOverlayPagesAndASteadyTopBar) {
     Shot("colours");
 }
 
+TEST_P(ShowroomDraw, TechnicalRowsStandOneTextLineApart) {
+    Open(4);
+    PressAndSettle(Main(2));
+    Frame const data = Shot("data_rows");
+    int const W = canvas().GetWidth();
+    int const H = canvas().GetHeight();
+    int const m = MenuElements::hp(25);
+    int const left = int(float(W) * 0.17f * 0.5f) + m;
+    int const below = MenuElements::hp(72) + m + int(float(H) * 0.15f * 0.5f) + 57 + 6;  // under the separator
+    // The rows where the first letters of the captions begin.
+    std::vector<int> starts;
+    bool inText = false;
+    for (int y = below; y < below + 8 * 38 + 20; ++y) {
+        bool text = false;
+        for (int x = left; x < left + 14; ++x) text = text || Brightness(data.At(x, y)) > 600;
+        if (text && !inText) starts.push_back(y);
+        inText = text;
+    }
+    ASSERT_EQ(starts.size(), 8u) << ::testing::PrintToString(starts);
+    for (std::size_t k = 1; k < starts.size(); ++k) EXPECT_EQ(starts[k] - starts[k - 1], 38) << k;
+    // Values end at one right edge.
+    int const right = int(float(W) * 0.17f * 0.5f) + W - int(float(W) * 0.17f) - int(float(m) * 1.2f);
+    for (int y : starts) {
+        int last = 0;
+        for (int x = right - 200; x < right + 20; ++x)
+            for (int dy = 0; dy < 20; ++dy) if (Brightness(data.At(x, y + dy)) > 600) last = x;
+        EXPECT_NEAR(last, right - 1, 3) << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, ShowroomDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 

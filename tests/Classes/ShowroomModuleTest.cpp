@@ -51,6 +51,7 @@ TEST_P(ShowroomModule, EveryPageButtonAndBack) {
         EXPECT_EQ(module->status(), c.page) << c.what;
         std::vector<int> const s = Sounds();
         EXPECT_TRUE(Has(s, 6) && Has(s, 7)) << c.what;
+        Shot(std::string("page_") + c.what);
         PressAndSettle(module->backButton);
         EXPECT_EQ(module->status(), M::kMain) << c.what;
         EXPECT_EQ(module->currentButtons, module->mainButtons) << c.what;
@@ -153,6 +154,24 @@ TEST_P(ShowroomModule, VideoButtonTogglesTheFlyAround) {
     EXPECT_FALSE(module->status() & M::kFlash) << "the flash lasts a second";
     Tap(module->videoButton->x, module->videoButton->y);
     EXPECT_FALSE(module->scene->animating);
+}
+
+TEST_P(ShowroomModule, APhotoDuringTheVideoFlashComesBackWithoutAnotherFlash) {
+    testing_support::TempDir pictures;
+    testing_support::ScopedEnv album("XDG_PICTURES_DIR", pictures.path());
+    Open(2);
+    Tap(module->videoButton->x, module->videoButton->y);
+    ASSERT_TRUE(module->status() & M::kFlash);
+    Tap(module->photoButton->x, module->photoButton->y);
+    Step();
+    Step();
+    Settle();
+    ASSERT_TRUE(module->status() & M::kPhotoBox);
+    for (int i = 0; i < 60; ++i) Step();  // every flash has ended
+    ASSERT_FALSE(module->status() & M::kFlash);
+    PressAndSettle(Button(module->photoBoxButtons, 0));
+    EXPECT_EQ(module->status(), M::kMain);
+    EXPECT_EQ(module->flashAlpha, 0.0f);
 }
 
 TEST_P(ShowroomModule, RaceModesStartTheRaceWhichComesBack) {

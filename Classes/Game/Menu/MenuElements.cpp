@@ -49,6 +49,19 @@ int MenuElements::hp(int halfPoints) {
 
 int MenuElements::lineHeight() { return GameData::isRetinaDisplay ? 38 : 18; }
 
+void MenuElements::createFonts(PaintCanvas* canvas, unsigned int& textFont, unsigned int& headlineFont) {
+    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), textFont, true);
+    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(true)), headlineFont, true);
+    bool const retina = GameData::isRetinaDisplay;
+    canvas->FontSetSpacing(headlineFont, retina ? -11 : -6);
+    canvas->FontSetSpacing(textFont, retina ? -9 : -5);
+    int const language = GameText::getLanguage();
+    if (language == 10 || language == 11) {
+        canvas->FontSetYOffset(headlineFont, retina ? -4 : -3);
+        canvas->FontSetYOffset(textFont, -3);
+    }
+}
+
 void MenuElements::initialize(PaintCanvas* canvas) {
     Canvas = canvas;
     canvas->Image2DCreate(kGlowImage, imgGlowBG);

@@ -36,6 +36,8 @@ public:
     static int lineHeight();
 
     static void initialize(SelvaEngine::PaintCanvas* canvas);
+    // The language's text and headline fonts with the menus' letter spacing and line offset.
+    static void createFonts(SelvaEngine::PaintCanvas* canvas, unsigned int& textFont, unsigned int& headlineFont);
     static void release() {}
 
     static int getTopBarAnimOffset(float alpha);

@@ -121,16 +121,7 @@ int ModMenu::OnInitialize() {
             RecordStoreWrite();
             // Brand b in the middle: a floor remainder, so brands 3 to 5 don't start past the ring.
             int const start = ScrollableTouchItemList::ringIndex(2 - GameData::current_brand, 6);
-            canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), fontSmall, true);
-            canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(true)), fontHeadline, true);
-            bool const retina = GameData::isRetinaDisplay;
-            canvas->FontSetSpacing(fontHeadline, retina ? -11 : -6);
-            canvas->FontSetSpacing(fontSmall, retina ? -9 : -5);
-            int const language = GameText::getLanguage();
-            if (language == 10 || language == 11) {
-                canvas->FontSetYOffset(fontHeadline, retina ? -4 : -3);
-                canvas->FontSetYOffset(fontSmall, -3);
-            }
+            MenuElements::createFonts(canvas, fontSmall, fontHeadline);
             imgBack = Image(canvas, 103);
             imgBackPressed = Image(canvas, 104);
             imgButton = Image(canvas, 128);

@@ -202,16 +202,7 @@ void ModCarConfig::LoadStep100() {
 }
 
 void ModCarConfig::LoadStep75() {
-    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), textFont, false);
-    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(true)), headlineFont, true);
-    bool const retina = GameData::isRetinaDisplay;
-    canvas->FontSetSpacing(headlineFont, retina ? -11 : -6);
-    canvas->FontSetSpacing(textFont, retina ? -9 : -5);
-    int const language = GameText::getLanguage();
-    if (language == 10 || language == 11) {
-        canvas->FontSetYOffset(headlineFont, retina ? -4 : -3);
-        canvas->FontSetYOffset(textFont, -3);
-    }
+    MenuElements::createFonts(canvas, textFont, headlineFont);
     imgBack = Image(103);
     imgBackPressed = Image(104);
     imgButton = Image(100);

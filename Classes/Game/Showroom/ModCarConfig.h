@@ -79,6 +79,7 @@ public:
     void OnRender2D() override;
     // A touch whose end will never come no longer owns the screen.
     void OnSuspend() override;
+    void OnResume() override { OnSuspend(); }
     bool ShowLoadingScreen() override { return true; }
 
     // Entry and exit actions of the status bits.
@@ -170,6 +171,8 @@ private:
     void MakeDetailLines();
     void FreeDetailLines();
     void FreeDealers();
+    // The dealer of the detail page; null when the last search has no such slot.
+    SelvaEngine::SVLocationEntry* SelectedDealer() const;
     void DrawTechData(float alpha);
     void DrawLabel(SelvaEngine::String const& label);
     void DrawDealerPages(float alpha);

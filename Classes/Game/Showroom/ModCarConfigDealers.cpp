@@ -66,7 +66,8 @@ void ModCarConfig::DealerEntryActions(std::uint64_t added) {
         currentButtons = dealerInfoButtons;
         fader.status &= ~static_cast<std::uint64_t>(kContactAdded | kContactFailed);
         onStatusChange(0, kContactAdded | kContactFailed);
-        SVLocationEntry const* entry = (*dealers)[selectedDealer];
+        SVLocationEntry const* entry = SelectedDealer();
+        if (!entry) return;
         (*dealerInfoButtons)[3]->setActive(IsPlainMailAddress(entry->email));
         (*dealerInfoButtons)[0]->setActive(true);
         (*dealerInfoButtons)[2]->setActive(entry->phone1.length >= 4);
@@ -113,8 +114,9 @@ void ModCarConfig::UpdateDealerPages(float ms) {
         if ((*errorButtons)[0]->wasPressed()) fader.requestPage(kMore, kDealerError);
         if (backButton->wasPressed()) fader.requestPage(kMore, kDealerError);
     } else if (s & kDealerDetail) {
-        SVLocationEntry* entry = (*dealers)[selectedDealer];
+        SVLocationEntry* entry = SelectedDealer();
         if (backButton->wasPressed()) fader.requestPage(kDealerList, kDealerDetail);
+        if (!entry) return;
         if ((*dealerInfoButtons)[0]->wasPressed()) {
             AddAction("Add Contact ", false);
             fader.add(location->AddContact(entry) ? kContactAdded : kContactFailed);
@@ -139,6 +141,11 @@ void ModCarConfig::UpdateDealerPages(float ms) {
             location->CallContact(entry);
         }
     }
+}
+
+SVLocationEntry* ModCarConfig::SelectedDealer() const {
+    if (!dealers || selectedDealer < 0 || static_cast<unsigned int>(selectedDealer) >= dealers->length) return nullptr;
+    return (*dealers)[selectedDealer];
 }
 
 void ModCarConfig::FreeDealers() {
@@ -179,7 +186,8 @@ void ModCarConfig::FreeDetailLines() {
 // The detail page's blocks, wrapped once when the page is entered.
 void ModCarConfig::MakeDetailLines() {
     FreeDetailLines();
-    SVLocationEntry const* entry = (*dealers)[selectedDealer];
+    SVLocationEntry const* entry = SelectedDealer();
+    if (!entry) return;
     int const m = MenuElements::hp(25);
     int const w = canvas->GetWidth() - static_cast<int>(static_cast<float>(canvas->GetWidth()) * 0.17f) - 2 * m;
     String const blocks[4] = {entry->name, entry->street, entry->city + String(", ", false) + entry->zip_code,
