@@ -405,6 +405,7 @@ void Engine::DrawQuad(int x, int y, int w, int h) {
         p[i * 3 + 1] = ys[i];
     }
     std::memcpy(quadMesh->texCoords, uv, sizeof uv);
+    if (enableShader) ShaderSupport::SwitchOffUnwantedArrays();
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadMesh->indices);
 }
 

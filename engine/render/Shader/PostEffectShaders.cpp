@@ -128,6 +128,8 @@ void BindMainFramebuffer(Engine& engine) {
 // Makes the program current and keeps the engine's record of it true.
 void UseEffectProgram(Engine& engine, EffectProgram const& p) {
     glUseProgram(static_cast<GLuint>(p.program));
+    // The effect programs keep no record of their uniforms: every value is sent.
+    UseUniformCache(nullptr);
     engine.currentProgram = p.program;
 }
 
@@ -174,6 +176,7 @@ EffectProgram Build(char const* fragment, char const* extraName) {
     p.program = static_cast<int>(ES2LoadProgram(vertexShaderStr, fragment));
     p.Locate(extraName);
     if (p.program > 0) glUseProgram(static_cast<GLuint>(p.program));
+    UseUniformCache(nullptr);
     Send1i(p.baseLocation, 0);
     return p;
 }
