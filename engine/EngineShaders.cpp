@@ -137,6 +137,7 @@ int Engine::ChooseProgram(Mesh const& mesh) const {
 
 void Engine::RenderMesh(Mesh* mesh) {
     if (!mesh || mesh->indexCount == 0) return;
+    ApplyPendingCullFace();
     enableShader ? RenderMeshShader(mesh) : RenderMeshFixed(mesh);
 }
 

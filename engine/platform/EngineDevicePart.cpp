@@ -116,9 +116,10 @@ bool Engine::InitGL(void* layer, bool useES2) {
     }
     glEnable(GL_DEPTH_TEST);
     GlEnable(GL_TEXTURE_2D, true);
-    glDisable(GL_BLEND);
+    ForgetSwitches();
+    SetBlend(false);
     glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    SetCullFace(true);
 
     manager->canvas->Initialize();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -158,6 +159,8 @@ void Engine::PreUpdate() {
     if (!device->context) return;
     device->context->MakeCurrent();
     ShaderSupport::UseAttributeArrays(&device->attributeArrays);
+    // Between frames GL may have been changed from outside the engine.
+    ForgetSwitches();
     device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 

@@ -111,8 +111,8 @@ void FullScreenSetUp(Engine& engine) {
     engine.SetPerspMatrix(projection);
     engine.SetWorldViewMatrix(SVMath::Matrix());
     glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    engine.SetDepthMask(false);
+    engine.SetBlend(false);
 }
 
 // The effect's composite covers the portrait framebuffer unless the game
@@ -166,8 +166,8 @@ void DrawPass(Engine& engine, EffectProgram const& p, Pass const& pass) {
 
 // What the frame looks like after an effect: blending for the 2D pass, unit 0 active.
 void EffectDone(Engine& engine) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine.SetBlend(true);
+    engine.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine.ActivateTextureUnit(0);
 }
 
