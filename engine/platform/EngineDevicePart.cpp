@@ -159,8 +159,6 @@ void Engine::PreUpdate() {
     if (!device->context) return;
     device->context->MakeCurrent();
     ShaderSupport::UseAttributeArrays(&device->attributeArrays);
-    // Between frames GL may have been changed from outside the engine.
-    ForgetSwitches();
     device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 
