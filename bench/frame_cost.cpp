@@ -333,19 +333,30 @@ Result RunPipeline(bool es2) {
 
     // A raw frame: the window's own framebuffer cleared and shown. Every frame
     // waits for GL to finish, or a clear nobody reads might never be done.
-    r.raw = MillisPerFrame(300, [&] {
+    auto raw = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         window->SwapBuffers();
         glFinish();
-    });
-    r.bare = MillisPerFrame(300, [&] {
+    };
+    auto bare = [&] {
         engine->PreUpdate();
         engine->ClearBuffer(0x102030FF);
         engine->SwapBuffer();
         glFinish();
-    });
+    };
+    // Blocks of each in turn, the median block of each: the machine's load changes during a run.
+    std::vector<double> raws;
+    std::vector<double> bares;
+    for (int block = 0; block < 7; ++block) {
+        raws.push_back(MillisPerFrame(60, raw));
+        bares.push_back(MillisPerFrame(60, bare));
+    }
+    std::sort(raws.begin(), raws.end());
+    std::sort(bares.begin(), bares.end());
+    r.raw = raws[raws.size() / 2];
+    r.bare = bares[bares.size() / 2];
     r.full = MillisPerFrame(60, [&] {
         engine->manager->OnUpdate(t += 16);
         glFinish();
