@@ -180,7 +180,7 @@ bool FramePresenter::Create(bool es2, int backingWidth, int backingHeight) {
         SVOut("Present: the frame program did not build\n");
         return false;
     }
-    samplerLocation_ = glGetUniformLocation(program_, "s_frame");
+    // The sampler keeps its first value, unit 0.
     return true;
 }
 

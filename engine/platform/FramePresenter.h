@@ -23,8 +23,6 @@ public:
     // Makes the frame texture the colour of `framebuffer` (bound, its depth
     // attached); false, with nothing attached, when GL finds it incomplete.
     bool AttachTo(GLFramebufferApi const& framebuffers);
-    // True when the present draws the view framebuffer's own colour.
-    bool Attached() const { return attached_; }
     // Draws the view framebuffer (bound) into the window's framebuffer 0,
     // then binds `viewFramebuffer` again.
     void Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
@@ -47,7 +45,6 @@ private:
     float positions_[8] = {};
     float texCoords_[8] = {};
     unsigned int program_ = 0;
-    int samplerLocation_ = -1;
 };
 
 }  // namespace SelvaEngine
