@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchAtlas.h"
 #include "BenchEngine.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
@@ -12,28 +13,11 @@
 #include "PaintCanvas.h"
 #include "Resource.h"
 #include "String.h"
-#include "SviWriter.h"
 #include "SvmWriter.h"
 
 namespace {
 
 using SelvaEngine::Resource;
-
-tools::SviFile Atlas() {
-    tools::SviFile file;
-    file.format = 1;
-    file.width = 16;
-    file.height = 16;
-    file.payload.assign(16 * 16 * 4, 200);
-    file.regions = {{0, 0, 8, 8}, {8, 8, 8, 8}};
-    tools::SviFont font;
-    for (unsigned short c = 'A'; c <= 'Z'; ++c) {
-        font.codes.push_back(c);
-        font.glyphs.push_back({0, 0, 6, 8});
-    }
-    file.fonts = {font};
-    return file;
-}
 
 tools::SvmFile Quad() {
     tools::SvmFile file;
@@ -102,7 +86,7 @@ private:
 
 int main() {
     BenchEngine bench("frame-alloc");
-    tools::WriteSvi(bench.bundle + "/data/atlas.svi", Atlas());
+    tools::WriteSvi(bench.bundle + "/data/atlas.svi", BenchAtlas());
     tools::WriteSvm(bench.bundle + "/data/quad.svm", Quad());
     if (!bench.Open("frame_alloc")) return 1;
     SelvaEngine::Engine* const engine = bench.engine;

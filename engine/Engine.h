@@ -81,6 +81,18 @@ public:
     void LightSetMaterialColorShininess(float s);
     void LightSetMaterialColorAlpha(float a);
     void DrawQuad(int x, int y, int w, int h);
+    // GL switches the canvas changes often, passed to GL only on a real
+    // change. Culling can be asked for the next draw only, so a run of 2D
+    // images switches it off once rather than off and on for each image.
+    void SetCullFace(bool on);
+    void SetCullFaceForNextDraw(bool on);
+    void SetBlend(bool on);
+    void SetBlendFunc(unsigned int source, unsigned int destination);
+    void SetDepthMask(bool on);
+    // Called before every draw: applies a culling change asked for it.
+    void ApplyPendingCullFace();
+    // GL may have been changed behind these switches: the next call of each reaches GL.
+    void ForgetSwitches();
 
     // Shader registry and mesh drawing.
     bool ShaderInit();
@@ -248,6 +260,14 @@ private:
     int currentUsedShaderIndex;
     unsigned int activeTextureUnit;
     unsigned int textureUnitCount;  // units the GL offers, at most 20
+    // What GL holds of the switches above; -1: not known.
+    int cullFaceState = -1;
+    bool cullFaceWanted = true;
+    int blendState = -1;
+    int depthMaskState = -1;
+    bool blendFuncKnown = false;
+    unsigned int blendSource = 0;
+    unsigned int blendDestination = 0;
 };
 
 }  // namespace SelvaEngine

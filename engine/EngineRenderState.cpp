@@ -390,6 +390,48 @@ void Engine::LightSetMaterialColorAlpha(float a) {
     }
 }
 
+// ---- Switches ----
+
+void Engine::SetCullFace(bool on) {
+    cullFaceWanted = on;
+    ApplyPendingCullFace();
+}
+
+void Engine::SetCullFaceForNextDraw(bool on) { cullFaceWanted = on; }
+
+void Engine::ApplyPendingCullFace() {
+    if (cullFaceState == static_cast<int>(cullFaceWanted)) return;
+    cullFaceWanted ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    cullFaceState = cullFaceWanted;
+}
+
+void Engine::SetBlend(bool on) {
+    if (blendState == static_cast<int>(on)) return;
+    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    blendState = on;
+}
+
+void Engine::SetBlendFunc(unsigned int source, unsigned int destination) {
+    if (blendFuncKnown && blendSource == source && blendDestination == destination) return;
+    glBlendFunc(source, destination);
+    blendFuncKnown = true;
+    blendSource = source;
+    blendDestination = destination;
+}
+
+void Engine::SetDepthMask(bool on) {
+    if (depthMaskState == static_cast<int>(on)) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    depthMaskState = on;
+}
+
+void Engine::ForgetSwitches() {
+    cullFaceState = -1;
+    blendState = -1;
+    depthMaskState = -1;
+    blendFuncKnown = false;
+}
+
 // ---- Screen quad ----
 
 void Engine::DrawQuad(int x, int y, int w, int h) {
@@ -405,6 +447,8 @@ void Engine::DrawQuad(int x, int y, int w, int h) {
         p[i * 3 + 1] = ys[i];
     }
     std::memcpy(quadMesh->texCoords, uv, sizeof uv);
+    if (enableShader) ShaderSupport::SwitchOffUnwantedArrays();
+    ApplyPendingCullFace();
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadMesh->indices);
 }
 

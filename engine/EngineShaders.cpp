@@ -6,6 +6,7 @@
 #include "BumpShaders.h"
 #include "CubeShaders.h"
 #include "Engine.h"
+#include "EngineDevice.h"
 #include "FlatShaders.h"
 #include "GreenShader.h"
 #include "MaskShader.h"
@@ -84,11 +85,14 @@ void Engine::ShaderSetActive(int index, Mesh* mesh) {
     if (index < 0 || static_cast<unsigned int>(index) >= shaders.length || !shaders[index]) return;
     ShaderBaseStruct* const shader = shaders[index];
     shaderSet = true;
+    ShaderSupport::UseAttributeArrays(&device->attributeArrays);
     // Programs that failed to link share the name 0: switch on the registry index too.
     if (shader->GetProgramObject() != currentProgram || index != currentUsedShaderIndex) {
         shader->UseShader();
         currentProgram = shader->GetProgramObject();
         currentUsedShaderIndex = index;
+    } else {
+        shader->SelectUniformCache();
     }
     shader->UpdateMeshData(mesh, this);
     if (mesh) shaderTriangles[index] += mesh->indexCount / 3;
@@ -96,6 +100,7 @@ void Engine::ShaderSetActive(int index, Mesh* mesh) {
 
 void Engine::ShaderSetInActive() {
     if (currentUsedShaderIndex < 0 || static_cast<unsigned int>(currentUsedShaderIndex) >= shaders.length) return;
+    ShaderSupport::UseAttributeArrays(&device->attributeArrays);
     if (shaders[currentUsedShaderIndex]) shaders[currentUsedShaderIndex]->SetInActive();
 }
 
@@ -132,6 +137,7 @@ int Engine::ChooseProgram(Mesh const& mesh) const {
 
 void Engine::RenderMesh(Mesh* mesh) {
     if (!mesh || mesh->indexCount == 0) return;
+    ApplyPendingCullFace();
     enableShader ? RenderMeshShader(mesh) : RenderMeshFixed(mesh);
 }
 
@@ -143,6 +149,7 @@ void Engine::RenderMeshShader(Mesh* mesh) {
         return;
     }
     int const triangles = mesh->indexCount / 3;
+    ShaderSupport::SwitchOffUnwantedArrays();
     if (mesh->flags & 0x10) {
         if (mesh->vboActive) {
             if (drawing2D) {
@@ -168,7 +175,10 @@ void Engine::RenderMeshShader(Mesh* mesh) {
     } else {
         glDrawArrays(GL_TRIANGLES, 0, mesh->vertexCount);
     }
+    // The arrays go off in GL only when a later draw does not read them again.
+    device->attributeArrays.deferring = true;
     ShaderSetInActive();
+    device->attributeArrays.deferring = false;
 }
 
 void Engine::RenderMeshFixed(Mesh* mesh) {
@@ -218,6 +228,7 @@ void Engine::RenderMeshFixed(Mesh* mesh) {
 }
 
 void Engine::DoPostEffect() {
+    ShaderSupport::UseAttributeArrays(&device->attributeArrays);
     if (kBloomShader < static_cast<int>(shaders.length) && shaders[kBloomShader]) {
         shaders[kBloomShader]->RenderEffect(captureTarget, this);
     }

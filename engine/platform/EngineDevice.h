@@ -4,6 +4,7 @@
 #include "FramePresenter.h"
 #include "GLFramebufferApi.h"
 #include "LandscapeMode.h"
+#include "ShaderSupport.h"
 #include "photos/Photos.h"
 
 namespace kits {
@@ -25,6 +26,8 @@ struct EngineDevice {
     // 4 landscape left, 0 until set.
     int statusBarOrientation = 0;
     long long framesPresented = 0;
+    // The vertex attribute arrays this engine's context has on.
+    ShaderSupport::AttributeArrays attributeArrays;
 };
 
 }  // namespace SelvaEngine

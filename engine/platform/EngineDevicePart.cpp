@@ -52,6 +52,9 @@ bool Engine::InitGL(void* layer, bool useES2) {
         return false;
     }
     GLFramebufferApi const& fb = device->framebuffers;
+    // A new context has every attribute array off.
+    device->attributeArrays = ShaderSupport::AttributeArrays();
+    ShaderSupport::UseAttributeArrays(&device->attributeArrays);
     GLint units = 0;
     glGetIntegerv(enableShader ? GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS : GL_MAX_TEXTURE_UNITS, &units);
     textureUnitCount = units < 1 ? 1u : (units > 20 ? 20u : static_cast<unsigned int>(units));
@@ -62,17 +65,20 @@ bool Engine::InitGL(void* layer, bool useES2) {
     backingHeight = view->pointHeight * view->scale;
     fb.genFramebuffers(1, &viewFramebuffer);
     SVOut("viewFramebuffer : %d\n", viewFramebuffer);
-    fb.genRenderbuffers(1, &colorRenderbuffer);
     fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
-    fb.bindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
-    fb.renderbufferStorage(GL_RENDERBUFFER, kRgba8, backingWidth, backingHeight);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
-    glClear(GL_COLOR_BUFFER_BIT);
-
     fb.genRenderbuffers(1, &device->depthRenderbuffer);
     fb.bindRenderbuffer(GL_RENDERBUFFER, device->depthRenderbuffer);
     fb.renderbufferStorage(GL_RENDERBUFFER, kDepth24, backingWidth, backingHeight);
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, device->depthRenderbuffer);
+    // The frame is drawn straight into the texture the present shows; a colour
+    // renderbuffer, copied at each present, only where GL refuses that.
+    bool const presenterReady = device->presenter.Create(enableShader, backingWidth, backingHeight);
+    if (!device->presenter.AttachTo(fb)) {
+        fb.genRenderbuffers(1, &colorRenderbuffer);
+        fb.bindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+        fb.renderbufferStorage(GL_RENDERBUFFER, kRgba8, backingWidth, backingHeight);
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
 
     GLenum const status = fb.checkFramebufferStatus(GL_FRAMEBUFFER);
@@ -110,9 +116,10 @@ bool Engine::InitGL(void* layer, bool useES2) {
     }
     glEnable(GL_DEPTH_TEST);
     GlEnable(GL_TEXTURE_2D, true);
-    glDisable(GL_BLEND);
+    ForgetSwitches();
+    SetBlend(false);
     glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    SetCullFace(true);
 
     manager->canvas->Initialize();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -122,12 +129,13 @@ bool Engine::InitGL(void* layer, bool useES2) {
         captureTarget->Create(displayWidth, displayHeight, true, false);
     }
 
-    if (!device->presenter.Create(enableShader, backingWidth, backingHeight)) return false;
+    if (!presenterReady) return false;
     fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
     return true;
 }
 
 void Engine::ReleaseGL() {
+    if (ShaderSupport::CurrentAttributeArrays() == &device->attributeArrays) ShaderSupport::UseAttributeArrays(nullptr);
     if (!device->context) return;
     device->context->MakeCurrent();
     // Programs and render targets belong to this context: release them while it is current.
@@ -150,6 +158,7 @@ void Engine::ReleaseGL() {
 void Engine::PreUpdate() {
     if (!device->context) return;
     device->context->MakeCurrent();
+    ShaderSupport::UseAttributeArrays(&device->attributeArrays);
     device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 

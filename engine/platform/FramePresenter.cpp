@@ -3,6 +3,8 @@
 #include <GLES/gl.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "FrameTurn.h"
 #include "SVOut.h"
 
@@ -45,12 +47,18 @@ GLuint Compile(GLenum type, char const* source) {
     return shader;
 }
 
-// Remembers one capability and sets it for the present pass.
+// Remembers one capability and sets it for the present pass; only a real
+// change reaches GL, both ways.
 struct Capability {
     GLenum cap;
-    GLboolean was;
-    Capability(GLenum c, bool on) : cap(c), was(glIsEnabled(c)) { on ? glEnable(c) : glDisable(c); }
-    ~Capability() { was ? glEnable(cap) : glDisable(cap); }
+    bool was;
+    bool on;
+    Capability(GLenum c, bool wanted) : cap(c), was(glIsEnabled(c)), on(wanted) {
+        if (was != on) on ? glEnable(c) : glDisable(c);
+    }
+    ~Capability() {
+        if (was != on) was ? glEnable(cap) : glDisable(cap);
+    }
 };
 
 // The state both pipelines share: viewport, colour mask, texture unit 0.
@@ -64,98 +72,92 @@ struct CommonState {
     Capability cull{GL_CULL_FACE, false};
     Capability scissor{GL_SCISSOR_TEST, false};
     Capability stencil{GL_STENCIL_TEST, false};
+    bool fullMask;
     CommonState() {
         glGetIntegerv(GL_VIEWPORT, viewport);
         glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        fullMask = colorMask[0] && colorMask[1] && colorMask[2] && colorMask[3];
         glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
+        if (activeTexture != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture0);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (!fullMask) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     ~CommonState() {
-        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture0));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        if (activeTexture != GL_TEXTURE0) glActiveTexture(static_cast<GLenum>(activeTexture));
+        if (!fullMask) glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
 };
 
-// One ES 2.0 vertex attribute array, restored after the pass.
+// Whether one ES 2.0 vertex attribute array is on, restored after the pass.
+// Its pointer is not: every draw of the engine points the arrays it reads.
 struct Attribute {
     GLuint index;
-    GLint enabled = 0, size = 4, type = GL_FLOAT, normalized = 0, stride = 0, buffer = 0;
-    void* pointer = nullptr;
+    GLint enabled = 0;
     explicit Attribute(GLuint i) : index(i) {
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
-        glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        if (!enabled) glEnableVertexAttribArray(i);
     }
     ~Attribute() {
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-        glVertexAttribPointer(index, size, static_cast<GLenum>(type), static_cast<GLboolean>(normalized), stride,
-                              pointer);
-        enabled ? glEnableVertexAttribArray(index) : glDisableVertexAttribArray(index);
+        if (!enabled) glDisableVertexAttribArray(index);
     }
 };
 
-// One ES 1.1 client array, restored after the pass.
+// One ES 1.1 client array, restored after the pass (its pointer is pointed
+// again by every draw that reads it).
 struct ClientArray {
     GLenum array;
     GLboolean was;
-    ClientArray(GLenum a, bool on) : array(a), was(glIsEnabled(a)) {
-        on ? glEnableClientState(a) : glDisableClientState(a);
+    bool on;
+    ClientArray(GLenum a, bool wanted) : array(a), was(glIsEnabled(a)), on(wanted) {
+        if (was != on) on ? glEnableClientState(a) : glDisableClientState(a);
     }
-    ~ClientArray() { was ? glEnableClientState(array) : glDisableClientState(array); }
-};
-
-// Saves and restores one ES 1.1 array pointer with its layout.
-struct ArrayPointer {
-    GLenum pointerName;
-    GLint size = 4, type = GL_FLOAT, stride = 0;
-    void* pointer = nullptr;
-    void (*restore)(GLint, GLenum, GLsizei, void const*);
-    ArrayPointer(GLenum sizeName, GLenum typeName, GLenum strideName, GLenum ptrName,
-                 void (*setter)(GLint, GLenum, GLsizei, void const*))
-        : pointerName(ptrName), restore(setter) {
-        if (sizeName) glGetIntegerv(sizeName, &size);
-        glGetIntegerv(typeName, &type);
-        glGetIntegerv(strideName, &stride);
-        glGetPointerv(ptrName, &pointer);
+    ~ClientArray() {
+        if (was != on) was ? glEnableClientState(array) : glDisableClientState(array);
     }
-    ~ArrayPointer() { restore(size, static_cast<GLenum>(type), stride, pointer); }
 };
-
-void SetVertexPointer(GLint size, GLenum type, GLsizei stride, void const* p) { glVertexPointer(size, type, stride, p); }
-void SetTexCoordPointer(GLint size, GLenum type, GLsizei stride, void const* p) {
-    glTexCoordPointer(size, type, stride, p);
-}
 
 }  // namespace
 
-bool FramePresenter::Create(bool es2, int backingWidth, int backingHeight) {
-    Release();
-    es2_ = es2;
-    backingWidth_ = backingWidth;
-    backingHeight_ = backingHeight;
-    // A power-of-two texture works on both pipelines.
-    textureWidth_ = PowerOfTwo(backingWidth);
-    textureHeight_ = PowerOfTwo(backingHeight);
-
+bool FramePresenter::CreateTexture(int width, int height) {
+    if (texture_) glDeleteTextures(1, &texture_);
+    textureWidth_ = width;
+    textureHeight_ = height;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    filter_ = GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return texture_ != 0;
+}
+
+bool FramePresenter::AttachTo(GLFramebufferApi const& framebuffers) {
+    attached_ = false;
+    if (!texture_ || !framebuffers.framebufferTexture2D) return false;
+    if (textureWidth_ != backingWidth_ || textureHeight_ != backingHeight_) CreateTexture(backingWidth_, backingHeight_);
+    framebuffers.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    attached_ = framebuffers.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (attached_) return true;
+    framebuffers.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    // The frame is copied instead: a power-of-two texture takes it on both pipelines.
+    CreateTexture(PowerOfTwo(backingWidth_), PowerOfTwo(backingHeight_));
+    return false;
+}
+
+bool FramePresenter::Create(bool es2, int backingWidth, int backingHeight) {
+    Release();
+    es2_ = es2;
+    backingWidth_ = backingWidth;
+    backingHeight_ = backingHeight;
+    // Until it is attached the frame is copied, into a power-of-two texture.
+    CreateTexture(PowerOfTwo(backingWidth), PowerOfTwo(backingHeight));
     if (!es2_) return true;
 
     GLuint const vs = Compile(GL_VERTEX_SHADER, kVertexSource);
@@ -180,7 +182,7 @@ bool FramePresenter::Create(bool es2, int backingWidth, int backingHeight) {
         SVOut("Present: the frame program did not build\n");
         return false;
     }
-    samplerLocation_ = glGetUniformLocation(program_, "s_frame");
+    // The sampler keeps its first value, unit 0.
     return true;
 }
 
@@ -192,6 +194,7 @@ void FramePresenter::Release() {
     if (program_) glDeleteProgram(program_);
     texture_ = 0;
     program_ = 0;
+    attached_ = false;
 }
 
 void FramePresenter::Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
@@ -199,61 +202,59 @@ void FramePresenter::Present(LandscapeMode mode, int windowWidth, int windowHeig
     if (!texture_) return;
     CommonState common;
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, backingWidth_, backingHeight_);
+    if (!attached_) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, backingWidth_, backingHeight_);
+    // Pixel for pixel, the nearest texel is the one linear filtering gives, at less cost.
+    bool const landscape = mode == LandscapeLeft || mode == LandscapeRight;
+    bool const oneToOne = windowWidth == (landscape ? backingHeight_ : backingWidth_) &&
+                          windowHeight == (landscape ? backingWidth_ : backingHeight_);
+    int const filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+    if (filter != filter_) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        filter_ = filter;
+    }
 
     framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
 
     // Window corners top-left, top-right, bottom-left, bottom-right as a strip.
     static float const corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    float positions[8];
-    float texCoords[8];
     float const su = static_cast<float>(backingWidth_) / textureWidth_;
     float const sv = static_cast<float>(backingHeight_) / textureHeight_;
     for (int i = 0; i < 4; ++i) {
         float const s = corners[i][0];
         float const t = corners[i][1];
-        positions[i * 2] = s * 2.0f - 1.0f;
-        positions[i * 2 + 1] = 1.0f - t * 2.0f;
+        positions_[i * 2] = s * 2.0f - 1.0f;
+        positions_[i * 2 + 1] = 1.0f - t * 2.0f;
         float u = 0;
         float v = 0;
         GameToPortraitTexCoord(mode, s, t, u, v);
-        texCoords[i * 2] = u * su;
-        texCoords[i * 2 + 1] = v * sv;
+        texCoords_[i * 2] = u * su;
+        texCoords_[i * 2 + 1] = v * sv;
     }
-    if (es2_) {
-        DrawES2(positions, texCoords);
-    } else {
-        DrawES1(positions, texCoords);
-    }
+    es2_ ? DrawES2() : DrawES1();
     framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 
-void FramePresenter::DrawES2(float const* positions, float const* texCoords) {
+void FramePresenter::DrawES2() {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    GLint elementBuffer = 0;
-    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
     GLint arrayBuffer = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     {
         Attribute a0(0);
         Attribute a1(1);
         glUseProgram(program_);
-        glUniform1i(samplerLocation_, 0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
+        if (arrayBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions_);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, texCoords_);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer));
+    if (arrayBuffer) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     glUseProgram(static_cast<GLuint>(program));
 }
 
-void FramePresenter::DrawES1(float const* positions, float const* texCoords) {
+void FramePresenter::DrawES1() {
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     GLint clientTexture = 0;
@@ -267,18 +268,14 @@ void FramePresenter::DrawES1(float const* positions, float const* texCoords) {
     // Unit 1 must not modulate the frame.
     glActiveTexture(GL_TEXTURE1);
     GLboolean const unit1 = glIsEnabled(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_2D);
+    if (unit1) glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     {
         Capability unit0(GL_TEXTURE_2D, true);
         Capability lighting(GL_LIGHTING, false);
         Capability alpha(GL_ALPHA_TEST, false);
         Capability fog(GL_FOG, false);
-        glClientActiveTexture(GL_TEXTURE0);
-        ArrayPointer vertexPointer(GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE,
-                                   GL_VERTEX_ARRAY_POINTER, SetVertexPointer);
-        ArrayPointer texPointer(GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE,
-                                GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY_POINTER, SetTexCoordPointer);
+        if (clientTexture != GL_TEXTURE0) glClientActiveTexture(GL_TEXTURE0);
         ClientArray vertices(GL_VERTEX_ARRAY, true);
         ClientArray uvs(GL_TEXTURE_COORD_ARRAY, true);
         ClientArray normals(GL_NORMAL_ARRAY, false);
@@ -289,26 +286,26 @@ void FramePresenter::DrawES1(float const* positions, float const* texCoords) {
             glPushMatrix();
             glLoadIdentity();
         }
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        if (envMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glColor4f(1, 1, 1, 1);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexPointer(2, GL_FLOAT, 0, positions);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        if (arrayBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexPointer(2, GL_FLOAT, 0, positions_);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords_);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         for (GLenum m : stacks) {
             glMatrixMode(m);
             glPopMatrix();
         }
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        if (arrayBuffer) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     }
     if (unit1) {
         glActiveTexture(GL_TEXTURE1);
         glEnable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    if (envMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
     glColor4f(color[0], color[1], color[2], color[3]);
-    glClientActiveTexture(static_cast<GLenum>(clientTexture));
+    if (clientTexture != GL_TEXTURE0) glClientActiveTexture(static_cast<GLenum>(clientTexture));
     glMatrixMode(static_cast<GLenum>(matrixMode));
 }
 
@@ -346,11 +343,9 @@ void FramePresenter::PresentPicture(kits::RgbaImage const& picture, int windowWi
     float const sv = static_cast<float>(picture.height) / textureHeight;
     float const positions[8] = {-1, 1, 1, 1, -1, -1, 1, -1};
     float const texCoords[8] = {0, 0, su, 0, 0, sv, su, sv};
-    if (es2_) {
-        DrawES2(positions, texCoords);
-    } else {
-        DrawES1(positions, texCoords);
-    }
+    std::copy(positions, positions + 8, positions_);
+    std::copy(texCoords, texCoords + 8, texCoords_);
+    es2_ ? DrawES2() : DrawES1();
     framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 

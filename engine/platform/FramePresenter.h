@@ -7,8 +7,10 @@
 namespace SelvaEngine {
 
 // Shows the portrait view framebuffer in the landscape window, turned so the
-// game stands upright. Every GL state it touches is restored afterwards, so
-// the engine's state cache stays true.
+// game stands upright. The frame texture is the view framebuffer's colour
+// attachment where GL allows it, so the present draws it without a copy.
+// Every GL state it touches is restored afterwards, so the engine's state
+// cache stays true.
 class FramePresenter {
 public:
     FramePresenter() {}
@@ -19,7 +21,10 @@ public:
     // Needs the engine's context current.
     bool Create(bool es2, int backingWidth, int backingHeight);
     void Release();
-    // Copies the view framebuffer (bound) into the window's framebuffer 0,
+    // Makes the frame texture the colour of `framebuffer` (bound, its depth
+    // attached); false, with nothing attached, when GL finds it incomplete.
+    bool AttachTo(GLFramebufferApi const& framebuffers);
+    // Draws the view framebuffer (bound) into the window's framebuffer 0,
     // then binds `viewFramebuffer` again.
     void Present(LandscapeMode mode, int windowWidth, int windowHeight, unsigned int viewFramebuffer,
                  GLFramebufferApi const& framebuffers);
@@ -30,17 +35,22 @@ public:
                         unsigned int viewFramebuffer, GLFramebufferApi const& framebuffers);
 
 private:
-    void DrawES2(float const* positions, float const* texCoords);
-    void DrawES1(float const* positions, float const* texCoords);
+    bool CreateTexture(int width, int height);
+    void DrawES2();
+    void DrawES1();
 
     bool es2_ = false;
     int backingWidth_ = 0;
     int backingHeight_ = 0;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    bool attached_ = false;
     unsigned int texture_ = 0;
+    int filter_ = 0;
+    // The quad of the last present: window corners and their texture coordinates.
+    float positions_[8] = {};
+    float texCoords_[8] = {};
     unsigned int program_ = 0;
-    int samplerLocation_ = -1;
     unsigned int pictureTexture_ = 0;
     kits::RgbaImage const* pictureSource_ = nullptr;
     int pictureWidth_ = 0;

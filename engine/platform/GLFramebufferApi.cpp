@@ -24,6 +24,7 @@ bool GLFramebufferApi::Load(bool es2) {
     ok = Fetch(bindRenderbuffer, "glBindRenderbuffer", es2) && ok;
     ok = Fetch(renderbufferStorage, "glRenderbufferStorage", es2) && ok;
     ok = Fetch(framebufferRenderbuffer, "glFramebufferRenderbuffer", es2) && ok;
+    ok = Fetch(framebufferTexture2D, "glFramebufferTexture2D", es2) && ok;
     ok = Fetch(checkFramebufferStatus, "glCheckFramebufferStatus", es2) && ok;
     return ok;
 }

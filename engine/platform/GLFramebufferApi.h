@@ -15,6 +15,7 @@ struct GLFramebufferApi {
     void (*bindRenderbuffer)(GLenum, GLuint) = nullptr;
     void (*renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei) = nullptr;
     void (*framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
+    void (*framebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
     GLenum (*checkFramebufferStatus)(GLenum) = nullptr;
 
     // Loads from the current context; false when an entry point is missing.

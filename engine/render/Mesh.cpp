@@ -209,6 +209,7 @@ int MeshDraw(Engine* engine, Mesh* mesh) {
         return 1;
     }
     // Fixed function from vertex buffers.
+    engine->ApplyPendingCullFace();
     glBindBuffer(GL_ARRAY_BUFFER, mesh->positionBuffer);
     engine->SVClientState(GL_VERTEX_ARRAY, true);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);

@@ -37,11 +37,17 @@ int ScreenY(unsigned char anchor, int y, int height) {
 float QuadWidth(Image2D const& image) { return image.quad->positions[3]; }
 float QuadHeight(Image2D const& image) { return image.quad->positions[7]; }
 
-// Culling off for one draw, as it was afterwards.
+// Culling off for one draw and on again for the next draw that is not an
+// image: a run of images switches it in GL once.
 class NoCulling {
 public:
-    NoCulling() { glDisable(GL_CULL_FACE); }
-    ~NoCulling() { glEnable(GL_CULL_FACE); }
+    explicit NoCulling(Engine* engine) : engine_(engine) { engine_->SetCullFace(false); }
+    ~NoCulling() { engine_->SetCullFaceForNextDraw(true); }
+    NoCulling(NoCulling const&) = delete;
+    NoCulling& operator=(NoCulling const&) = delete;
+
+private:
+    Engine* engine_;
 };
 
 }  // namespace
@@ -100,7 +106,7 @@ Image2D* Ready(Array<Image2D*>& images, unsigned int handle, PaintCanvas& canvas
 void PaintCanvas::DrawImage2D(unsigned int handle, int x, int y) {
     Image2D* image = Ready(images2D, handle, *this);
     if (!image) return;
-    NoCulling noCulling;
+    NoCulling noCulling(engine);
     DrawImageQuad(image, ScaleTranslate(1, 1, static_cast<float>(x), static_cast<float>(y)));
 }
 
@@ -119,7 +125,7 @@ void PaintCanvas::DrawImage2D(unsigned int handle, int x, int y, unsigned char f
         sy = -1;
         ty += QuadHeight(*image);
     }
-    NoCulling noCulling;
+    NoCulling noCulling(engine);
     DrawImageQuad(image, ScaleTranslate(sx, sy, tx, ty));
 }
 
@@ -171,7 +177,7 @@ void PaintCanvas::DrawImage2D(unsigned int handle, int x, int y, int width, int 
         sy = -sy;
         ty += static_cast<float>(drawnHeight);
     }
-    NoCulling noCulling;
+    NoCulling noCulling(engine);
     DrawImageQuad(image, ScaleTranslate(sx, sy, tx, ty));
 }
 
@@ -188,7 +194,7 @@ void PaintCanvas::DrawRegion2D(unsigned int handle, float angle, int pivotX, int
     SVMath::Matrix const toPivot = ScaleTranslate(1, 1, -px, -py);
     SVMath::Matrix const rotation(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0);
     SVMath::Matrix const back = ScaleTranslate(1, 1, static_cast<float>(x) + px, static_cast<float>(y) + py);
-    NoCulling noCulling;
+    NoCulling noCulling(engine);
     DrawImageQuad(image, back * rotation * toPivot * scale);
 }
 

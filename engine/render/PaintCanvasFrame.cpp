@@ -20,9 +20,9 @@ constexpr unsigned int kAlphaTestFeature = 0x1000000;
 void PaintCanvas::Begin2d() {
     engine->drawing2D = true;
     glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine->SetDepthMask(false);
+    engine->SetBlend(true);
+    engine->SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     // A 3D pass may end on the second texture unit; the texture matrix and
     // environment set below are those of the first, which 2D draws use.
@@ -45,7 +45,7 @@ void PaintCanvas::Begin2d() {
 
 void PaintCanvas::ClearBuffer(unsigned int rgba) {
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    engine->SetDepthMask(true);
     engine->ClearBuffer(rgba);
 }
 
@@ -103,14 +103,10 @@ void PaintCanvas::SetBlendMode(int mode) {
     }
     if (!m) return;  // other values only switch lighting off
 
-    m->cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-    if (m->blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(m->source, m->destination);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glDepthMask(m->depthWrites ? GL_TRUE : GL_FALSE);
+    engine->SetCullFace(m->cull);
+    engine->SetBlend(m->blend);
+    if (m->blend) engine->SetBlendFunc(m->source, m->destination);
+    engine->SetDepthMask(m->depthWrites);
     if (m->lit) {
         engine->LightEnable(true);
         engine->LightSetLight(GL_LIGHT0);
@@ -141,8 +137,8 @@ void PaintCanvas::SetBlendMode(int mode) {
 void PaintCanvas::Begin3dState(bool depth) {
     engine->drawing2D = false;
     depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-    glDepthMask(depth ? GL_TRUE : GL_FALSE);
-    glDisable(GL_BLEND);
+    engine->SetDepthMask(depth);
+    engine->SetBlend(false);
     engine->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (Engine::enableShader) {
         engine->SetPerspMatrix(projection3d);

@@ -291,6 +291,21 @@ TEST_P(EngineDevice, AnEngineDeletedLaterLeavesTheOtherWorking) {
     EXPECT_EQ(second.ViewPixel(10, 10), 0x123456FFu);
 }
 
+TEST_P(EngineDevice, TheFrameIsDrawnIntoThePresentedTexture) {
+    // No colour renderbuffer: the present draws the view framebuffer's own texture.
+    EXPECT_EQ(engine().colorRenderbuffer, 0u);
+    engine().ClearBuffer(0x336699FF);
+    EXPECT_EQ(gl->ViewPixel(100, 100), 0x336699FFu);
+    engine().SwapBuffer();
+    gl->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    unsigned char p[4] = {};
+    glReadPixels(480, 320, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_EQ(p[0], 0x33);
+    EXPECT_EQ(p[1], 0x66);
+    EXPECT_EQ(p[2], 0x99);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, EngineDevice, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 

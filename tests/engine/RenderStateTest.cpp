@@ -315,4 +315,18 @@ TEST_F(ShaderPathState, LightingOffResetsTheMaterialAlpha) {
     EXPECT_FLOAT_EQ(engine->materialAlpha, 1.0f);
 }
 
+TEST_P(RenderState, CullingAskedForTheNextDrawWaitsForIt) {
+    engine().SetCullFace(false);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    engine().SetCullFaceForNextDraw(true);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    // An image right after asks for it off again: nothing was drawn with it on.
+    engine().SetCullFace(false);
+    engine().SetCullFaceForNextDraw(true);
+    engine().ApplyPendingCullFace();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    engine().SetCullFace(true);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
 }  // namespace

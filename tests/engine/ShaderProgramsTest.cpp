@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "PostEffectShaders.h"
 #include "SVLoadedTexture.h"
 #include "ShaderIndices.h"
+#include "ShaderSupport.h"
 #include "TextureLightShader.h"
 
 namespace {
@@ -573,6 +575,61 @@ TEST_F(ShaderPrograms, VertexBuffersFeedTheAttributes) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     mesh->vboActive = 0;
     glDeleteBuffers(3, buffers);
+}
+
+// ---- Uniforms already held ----
+
+TEST(UniformCache, HoldsOnlyTheBytesLastSentToALocation) {
+    SelvaEngine::ShaderSupport::UniformCache cache;
+    float const red[4] = {1, 0, 0, 1};
+    float const green[4] = {0, 1, 0, 1};
+    struct Step {
+        int location;
+        float const* value;
+        unsigned int size;
+        bool held;
+    };
+    Step const steps[] = {
+        {3, red, 16, false},    // never sent
+        {3, red, 16, true},     // the same again
+        {5, red, 16, false},    // another location
+        {3, green, 16, false},  // a new value
+        {3, red, 16, false},    // the old value is no longer there
+        {3, red, 12, false},    // fewer bytes are another value
+        {-1, red, 16, false},   // no location is never held
+    };
+    for (Step const& s : steps) {
+        EXPECT_EQ(cache.Holds(s.location, s.value, s.size), s.held) << s.location << " " << s.size;
+    }
+    cache.Forget();
+    EXPECT_FALSE(cache.Holds(5, red, 16));
+}
+
+TEST_F(ShaderPrograms, AProgramHoldsTheEngineColourAfterAnotherProgramSentIt) {
+    auto const program = static_cast<GLuint>(engine().shaders[SelvaEngine::kTextureLightShader]->GetProgramObject());
+    GLint const location = glGetUniformLocation(program, "glColor");
+    ASSERT_NE(location, -1);
+    using Colour = std::array<float, 4>;
+    Colour const red{1, 0, 0, 1};
+    Colour const green{0, 1, 0, 1};
+    struct Step {
+        Colour colour;
+        int program;
+    };
+    // Another program sent green; this one still holds red, so green must reach it.
+    Step const steps[] = {{red, SelvaEngine::kTextureLightShader},
+                          {green, SelvaEngine::kTextureShader},
+                          {green, SelvaEngine::kTextureLightShader},
+                          {red, SelvaEngine::kTextureLightShader}};
+    for (Step const& s : steps) {
+        engine().SetColor(s.colour[0], s.colour[1], s.colour[2], s.colour[3]);
+        engine().ShaderSetActive(s.program, nullptr);
+        if (s.program != SelvaEngine::kTextureLightShader) continue;
+        Colour held{};
+        glGetUniformfv(program, location, held.data());
+        EXPECT_EQ(held, s.colour);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

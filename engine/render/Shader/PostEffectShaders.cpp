@@ -111,8 +111,8 @@ void FullScreenSetUp(Engine& engine) {
     engine.SetPerspMatrix(projection);
     engine.SetWorldViewMatrix(SVMath::Matrix());
     glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    engine.SetDepthMask(false);
+    engine.SetBlend(false);
 }
 
 // The effect's composite covers the portrait framebuffer unless the game
@@ -128,6 +128,8 @@ void BindMainFramebuffer(Engine& engine) {
 // Makes the program current and keeps the engine's record of it true.
 void UseEffectProgram(Engine& engine, EffectProgram const& p) {
     glUseProgram(static_cast<GLuint>(p.program));
+    // The effect programs keep no record of their uniforms: every value is sent.
+    UseUniformCache(nullptr);
     engine.currentProgram = p.program;
 }
 
@@ -164,8 +166,8 @@ void DrawPass(Engine& engine, EffectProgram const& p, Pass const& pass) {
 
 // What the frame looks like after an effect: blending for the 2D pass, unit 0 active.
 void EffectDone(Engine& engine) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine.SetBlend(true);
+    engine.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine.ActivateTextureUnit(0);
 }
 
@@ -174,6 +176,7 @@ EffectProgram Build(char const* fragment, char const* extraName) {
     p.program = static_cast<int>(ES2LoadProgram(vertexShaderStr, fragment));
     p.Locate(extraName);
     if (p.program > 0) glUseProgram(static_cast<GLuint>(p.program));
+    UseUniformCache(nullptr);
     Send1i(p.baseLocation, 0);
     return p;
 }

@@ -27,7 +27,23 @@ ShaderBaseStruct::ShaderBaseStruct()
     ++shaderIndexIntern;
 }
 
-void ShaderBaseStruct::UseShader() { glUseProgram(static_cast<GLuint>(programObject)); }
+ShaderBaseStruct::~ShaderBaseStruct() {
+    if (ShaderSupport::CurrentUniformCache() == &sent) ShaderSupport::UseUniformCache(nullptr);
+}
+
+void ShaderBaseStruct::UseShader() {
+    glUseProgram(static_cast<GLuint>(programObject));
+    SelectUniformCache();
+}
+
+void ShaderBaseStruct::SelectUniformCache() {
+    // A program built again holds none of the values sent to the old one.
+    if (sentProgram != programObject) {
+        sent.Forget();
+        sentProgram = programObject;
+    }
+    ShaderSupport::UseUniformCache(&sent);
+}
 
 namespace {
 // The whole file as text, read from the bundle (the installed file

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShaderSupport.h"
 #include "String.h"
 
 namespace SelvaEngine {
@@ -13,7 +14,7 @@ class ShaderBaseStruct {
 public:
     ShaderBaseStruct();
     // Virtual: the registry deletes its programs through this base.
-    virtual ~ShaderBaseStruct() {}
+    virtual ~ShaderBaseStruct();
     ShaderBaseStruct(ShaderBaseStruct const&) = delete;
     ShaderBaseStruct& operator=(ShaderBaseStruct const&) = delete;
 
@@ -24,7 +25,10 @@ public:
 
     String GetShaderName() const { return String(shaderName, false); }
     int GetProgramObject() const { return programObject; }
+    // Makes the program current in GL, and its uniform cache the one sends go through.
     void UseShader();
+    // Only the cache: for a program already current.
+    void SelectUniformCache();
     // Marks the uniforms that follow the engine's state for re-sending.
     void Update() { uniformsDirty = true; }
     // Builds programObject from two source files; leaves it unchanged when
@@ -39,6 +43,10 @@ public:
     String shaderName;
     char const* vertexShaderFile;
     char const* fragmentShaderFile;
+
+private:
+    ShaderSupport::UniformCache sent;
+    int sentProgram = -1;  // the program `sent` describes
 };
 
 // One material parameter item: what `kind` sets, from the four floats of `v`.

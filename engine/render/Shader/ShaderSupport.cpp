@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <string>
 
 #include "Engine.h"
@@ -31,36 +32,78 @@ int UniformLocation(int program, char const* name) {
     return program > 0 ? glGetUniformLocation(static_cast<GLuint>(program), name) : -1;
 }
 
+namespace {
+UniformCache* currentUniforms = nullptr;
+AttributeArrays* currentArrays = nullptr;
+
+// False when the current program already holds the value at `location`.
+bool Changes(int location, void const* data, unsigned int size) {
+    if (location == -1) return false;
+    return !currentUniforms || !currentUniforms->Holds(location, data, size);
+}
+}  // namespace
+
+bool UniformCache::Holds(int location, void const* data, unsigned int size) {
+    if (location < 0 || size > sizeof(Slot::value)) return false;
+    unsigned int const index = static_cast<unsigned int>(location);
+    // Locations are small and dense; a new one grows the table once.
+    if (index >= slots.size()) slots.resize(index + 1);
+    Slot& slot = slots[index];
+    if (slot.size == size && std::memcmp(slot.value, data, size) == 0) return true;
+    slot.size = size;
+    std::memcpy(slot.value, data, size);
+    return false;
+}
+
+void UseUniformCache(UniformCache* cache) { currentUniforms = cache; }
+
+UniformCache* CurrentUniformCache() { return currentUniforms; }
+
+void UseAttributeArrays(AttributeArrays* arrays) { currentArrays = arrays; }
+
+AttributeArrays* CurrentAttributeArrays() { return currentArrays; }
+
+void SwitchOffUnwantedArrays() {
+    if (!currentArrays) return;
+    unsigned int off = currentArrays->on & ~currentArrays->wanted;
+    for (GLuint index = 0; off; ++index, off >>= 1) {
+        if (off & 1u) glDisableVertexAttribArray(index);
+    }
+    currentArrays->on = currentArrays->wanted;
+}
+
 void Send1f(int location, float v) {
-    if (location != -1) glUniform1f(location, v);
+    if (Changes(location, &v, sizeof v)) glUniform1f(location, v);
 }
 
 void Send1i(int location, int v) {
-    if (location != -1) glUniform1i(location, v);
+    if (Changes(location, &v, sizeof v)) glUniform1i(location, v);
 }
 
 void Send3f(int location, float const* v) {
-    if (location != -1) glUniform3fv(location, 1, v);
+    if (Changes(location, v, 3 * sizeof(float))) glUniform3fv(location, 1, v);
 }
 
 void Send3f(int location, float x, float y, float z) {
-    if (location != -1) glUniform3f(location, x, y, z);
+    float const v[3] = {x, y, z};
+    if (Changes(location, v, sizeof v)) glUniform3f(location, x, y, z);
 }
 
 void Send4f(int location, float const* v) {
-    if (location != -1) glUniform4fv(location, 1, v);
+    if (Changes(location, v, 4 * sizeof(float))) glUniform4fv(location, 1, v);
 }
 
 void Send4f(int location, float x, float y, float z, float w) {
-    if (location != -1) glUniform4f(location, x, y, z, w);
+    float const v[4] = {x, y, z, w};
+    if (Changes(location, v, sizeof v)) glUniform4f(location, x, y, z, w);
 }
 
 void SendMatrix3(int location, float const* m) {
-    if (location != -1) glUniformMatrix3fv(location, 1, GL_FALSE, m);
+    if (Changes(location, m, 9 * sizeof(float))) glUniformMatrix3fv(location, 1, GL_FALSE, m);
 }
 
 void SendMatrix4(int location, float const* m) {
-    if (location != -1) glUniformMatrix4fv(location, 1, GL_FALSE, m);
+    if (Changes(location, m, 16 * sizeof(float))) glUniformMatrix4fv(location, 1, GL_FALSE, m);
 }
 
 void AssignSampler(int program, char const* name, int unit) { Send1i(UniformLocation(program, name), unit); }
@@ -75,7 +118,16 @@ void AssignSamplerArray(int program) {
 void PointArray(int location, int size, float const* data, unsigned int buffer) {
     if (location == -1) return;
     GLuint const index = static_cast<GLuint>(location);
-    glEnableVertexAttribArray(index);
+    if (currentArrays && index < 32) {
+        unsigned int const bit = 1u << index;
+        currentArrays->wanted |= bit;
+        if (!(currentArrays->on & bit)) {
+            glEnableVertexAttribArray(index);
+            currentArrays->on |= bit;
+        }
+    } else {
+        glEnableVertexAttribArray(index);
+    }
     if (buffer) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -85,7 +137,17 @@ void PointArray(int location, int size, float const* data, unsigned int buffer) 
 }
 
 void DisableArray(int location) {
-    if (location != -1) glDisableVertexAttribArray(static_cast<GLuint>(location));
+    if (location == -1) return;
+    GLuint const index = static_cast<GLuint>(location);
+    if (!currentArrays || index >= 32) {
+        glDisableVertexAttribArray(index);
+        return;
+    }
+    unsigned int const bit = 1u << index;
+    currentArrays->wanted &= ~bit;
+    if (currentArrays->deferring) return;
+    glDisableVertexAttribArray(index);
+    currentArrays->on &= ~bit;
 }
 
 namespace {

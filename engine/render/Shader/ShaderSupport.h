@@ -1,7 +1,9 @@
 #pragma once
 // What every shader program does the same way: look up locations, send a
-// uniform only when the linked program has it, and point attributes at a
-// mesh's arrays or vertex buffers.
+// uniform only when the linked program has it and does not hold the value
+// already, and point attributes at a mesh's arrays or vertex buffers.
+
+#include <vector>
 
 namespace SelvaEngine {
 
@@ -10,6 +12,46 @@ class Mesh;
 
 namespace ShaderSupport {
 
+// What a program last sent to each of its uniform locations, so that a value
+// it already holds is not sent again. Uniform values belong to the program,
+// so one cache per program stays true across program switches.
+class UniformCache {
+public:
+    // True when `location` already holds these bytes; otherwise they are
+    // remembered as sent and false is returned.
+    bool Holds(int location, void const* data, unsigned int size);
+    void Forget() { slots.clear(); }
+
+private:
+    struct Slot {
+        unsigned int size = 0;  // 0: nothing sent yet
+        float value[16];
+    };
+    std::vector<Slot> slots;
+};
+
+// The cache of the program in use (set when a program is made current); null
+// sends every value.
+void UseUniformCache(UniformCache* cache);
+UniformCache* CurrentUniformCache();
+
+// The vertex attribute arrays of one GL context: those switched on in GL and
+// those the draw being prepared reads (a bit per location below 32). While
+// `deferring` (the engine's own mesh draws), a program done with a mesh only
+// takes its arrays off the wanted set; the next draw switches off in GL what
+// is on but no longer wanted, so an array that the next mesh reads again
+// stays on. Otherwise switching an array off reaches GL at once.
+struct AttributeArrays {
+    unsigned int on = 0;
+    unsigned int wanted = 0;
+    bool deferring = false;
+};
+// The current context's arrays; null goes straight to GL.
+void UseAttributeArrays(AttributeArrays* arrays);
+AttributeArrays* CurrentAttributeArrays();
+// Before a draw: arrays on but not wanted are switched off.
+void SwitchOffUnwantedArrays();
+
 // The vertex arrays of a mesh that attributes read.
 enum MeshArray { kPositions, kTexCoords, kNormals, kTangents, kBinormals, kColors };
 
@@ -17,7 +59,8 @@ enum MeshArray { kPositions, kTexCoords, kNormals, kTangents, kBinormals, kColor
 int AttributeLocation(int program, char const* name);
 int UniformLocation(int program, char const* name);
 
-// Uploads; a location of -1 sends nothing.
+// Uploads; a location of -1 sends nothing, nor does a value the current
+// program's cache says its location already holds.
 void Send1f(int location, float v);
 void Send1i(int location, int v);
 void Send3f(int location, float const* v);
