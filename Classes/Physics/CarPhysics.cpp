@@ -39,12 +39,6 @@ double GearCurve(int g, int gearCount, double r) {
     }
 }
 
-Vector ControlPoint(Spline const* spline, int i) {
-    float p[3];
-    spline->getCP(i, p);
-    return Vector(p[0], p[1], p[2]);
-}
-
 }  // namespace
 
 CarPhysics::CarPhysics()
@@ -180,7 +174,9 @@ void CarPhysics::SetInitialPath(TileWorld* world, float offsetX, float offsetZ, 
     }
     splineId = id;
     trackSpline->segment = 0;
-    Vector const p = ControlPoint(trackSpline, id);
+    Vector const p = TrackPoint(id);
+    // A computer car heads on from the point it starts at.
+    target = p;
     float const theta = heading / 65536.0f * kTwoPi;
     Matrix m;
     SelvaEngine::SVMath::MatrixSetRotation(m, 0.0f, theta, 0.0f);
@@ -335,8 +331,8 @@ void CarPhysics::Recover() {
     if (count >= 2) {
         int const s = (splineId >= 0 && splineId < count) ? splineId : 0;
         int const p = s == 0 ? count - 1 : s - 1;
-        Vector const from = ControlPoint(trackSpline, p);
-        Vector const delta = ControlPoint(trackSpline, s) - from;
+        Vector const from = TrackPoint(p);
+        Vector const delta = TrackPoint(s) - from;
         // Two equal points give no heading: leave the car where it is.
         if (SelvaEngine::SVMath::VectorLength(delta) > 0.0f) {
             Vector const d = SelvaEngine::SVMath::VectorNormalize(delta);
@@ -348,6 +344,12 @@ void CarPhysics::Recover() {
     speed = 0.0f;
     airTime = 0;
     resetRequested = false;
+}
+
+Vector CarPhysics::TrackPoint(int i) const {
+    float p[3];
+    trackSpline->getCP(i, p);
+    return Vector(p[0], p[1], p[2]);
 }
 
 void CarPhysics::PublishFrame(bool orthonormalise) {
@@ -396,14 +398,14 @@ bool CarPhysics::OnFloor(int i) const { return body->system->onFloor[i]; }
 
 float CarPhysics::GetDistanceToNextSplinePoint() const {
     if (!body || !trackSpline || splineId < 0 || splineId >= trackSpline->getCPCount()) return 0.0f;
-    Vector const c = ControlPoint(trackSpline, splineId);
+    Vector const c = TrackPoint(splineId);
     float const* p0 = Particle(0);
     return std::max(std::fabs(p0[0] - c.x), std::fabs(p0[2] - c.z));
 }
 
 bool CarPhysics::IsLeftFromSpline() const {
     if (!body || !trackSpline || splineId < 0 || splineId >= trackSpline->getCPCount()) return false;
-    Vector const c = ControlPoint(trackSpline, splineId);
+    Vector const c = TrackPoint(splineId);
     float const* p0 = Particle(0);
     float const* p1 = Particle(1);
     Vector const right(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]);

@@ -134,6 +134,8 @@ public:
 protected:
     // Reads the body frame into worldMatrix and hands it to the scene transform.
     void PublishFrame(bool orthonormalise);
+    // Control point i of the track curve (the caller checks the index).
+    SelvaEngine::SVMath::Vector TrackPoint(int i) const;
     void Recover();
     void BrakeStep();
     void ClearSteerHistory();

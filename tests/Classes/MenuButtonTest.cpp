@@ -6,13 +6,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "GameSoundData.h"
 #include "Menu/MenuButton.h"
 #include "Menu/MenuButtonDealer.h"
 #include "Menu/MenuButtonMode.h"
 #include "Menu/TouchArea.h"
 #include "MenuFixture.h"
-#include "audio/OpenALEventSystem.h"
 
 namespace {
 
@@ -259,33 +257,14 @@ MENU_LAYOUTS(Buttons);
 class ButtonSoundHeard : public MenuCanvas {};
 
 TEST_P(ButtonSoundHeard, OnTheLoopbackDevice) {
-    testing_support::TempDir data;
-    std::filesystem::create_directories(data.file("sound"));
-    ASSERT_TRUE(tools::WriteGameSoundData(data.file("sound")));
-    audio::OpenALKit loopback{audio::OpenALOptions{audio::OpenALOptions::Output::Loopback, nullptr, 44100}};
-    FModSound heard(loopback);
-    {
-        testing_support::ScopedEnv env("VELMIRA_DATA", data.path());
-        heard.init();
-    }
-    ASSERT_TRUE(heard.project);
-    GameData::sound = &heard;
-    auto level = [&] {
-        std::vector<float> out(4410 * 2);
-        EXPECT_EQ(audio::OK,
-                  static_cast<audio::OpenALEventSystem&>(*heard.eventSystem).renderSamples(out.data(), 4410));
-        double sum = 0.0;
-        for (float v : out) sum += double(v) * v;
-        return std::sqrt(sum / double(out.size()));
-    };
+    HeardSound heard;
+    ASSERT_TRUE(heard.ready());
     MenuButton button(canvas, String(), font, 100, 100, Image(kButton), Image(kButtonPressed));
     button.update(10, 10, false);
-    EXPECT_LT(level(), 1e-6);
+    EXPECT_LT(heard.Level(), 1e-6);
     button.update(100, 100, true);
-    EXPECT_TRUE(heard.isPlaying(2));
-    EXPECT_GT(level(), 0.01);
-    GameData::sound = sound.get();
-    heard.release();
+    EXPECT_TRUE(heard.sound.isPlaying(2));
+    EXPECT_GT(heard.Level(), 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ButtonSoundHeard,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,7 +24,9 @@
 #include "String.h"
 #include "SviWriter.h"
 #include "TempDir.h"
+#include "GameSoundData.h"
 #include "audio/FakeEventSystem.h"
+#include "audio/OpenALEventSystem.h"
 
 namespace menu_test {
 
@@ -258,6 +261,43 @@ inline std::string LayoutName(::testing::TestParamInfo<std::tuple<Pipeline, int>
                              ::testing::Combine(::testing::Values(Pipeline::ES2, Pipeline::ES1),            \
                                                 ::testing::Values(1, 2)),                                   \
                              menu_test::LayoutName)
+
+// The game's own sound project on OpenAL's loopback device, made the game's
+// sound service for its lifetime; Level() renders a tenth of a second.
+class HeardSound {
+public:
+    HeardSound() {
+        std::filesystem::create_directories(data.file("sound"));
+        if (!tools::WriteGameSoundData(data.file("sound"))) return;
+        testing_support::ScopedEnv env("VELMIRA_DATA", data.path());
+        sound.init();
+        previous_ = GameData::sound;
+        GameData::sound = &sound;
+    }
+    ~HeardSound() {
+        if (GameData::sound == &sound) GameData::sound = previous_;
+        sound.release();
+    }
+    HeardSound(HeardSound const&) = delete;
+    HeardSound& operator=(HeardSound const&) = delete;
+
+    bool ready() const { return static_cast<bool>(sound.project); }
+    // Root mean square of the rendered samples.
+    double Level() {
+        std::vector<float> out(4410 * 2);
+        EXPECT_EQ(audio::OK, static_cast<audio::OpenALEventSystem&>(*sound.eventSystem).renderSamples(out.data(), 4410));
+        double sum = 0.0;
+        for (float v : out) sum += double(v) * v;
+        return std::sqrt(sum / double(out.size()));
+    }
+
+    testing_support::TempDir data;
+    audio::OpenALKit loopback{audio::OpenALOptions{audio::OpenALOptions::Output::Loopback, nullptr, 44100}};
+    FModSound sound{loopback};
+
+private:
+    FModSound* previous_ = nullptr;
+};
 
 // The lines of a line array as 8-bit text.
 inline std::vector<std::string> Texts(Array<String*> const& lines) {

@@ -293,7 +293,7 @@ TEST_F(RaceFrame, OverlayCommandsResumeRestartAndQuit) {
     rig.Frame(100);
     // Go on: the resume countdown, then the racing status saved by the pause.
     race().OnSuspend();
-    race().pause_overlay->command = 1;
+    race().pause_overlay->currentCommand = 1;
     rig.Frame(20);
     EXPECT_EQ(MRace::kResumeCountdown, race().status.a);
     EXPECT_EQ(2999, race().resume_timer_ms);
@@ -301,13 +301,13 @@ TEST_F(RaceFrame, OverlayCommandsResumeRestartAndQuit) {
     EXPECT_EQ(MRace::kRacing, race().status.a);
     // Restart: the countdown again, timers cleared.
     race().OnSuspend();
-    race().pause_overlay->command = 2;
+    race().pause_overlay->currentCommand = 2;
     rig.Frame(20);
     EXPECT_EQ(MRace::kCountdown, race().status.a);
     EXPECT_EQ(0, race().race_clock_ms);
     // Results, then leave: quitting for 1000 ms, then the showroom module.
     race().SetStatus(MRace::kFinished | MRace::kResults);
-    race().results_overlay->command = 2;
+    race().results_overlay->currentCommand = 2;
     rig.Frame(20);
     EXPECT_TRUE(race().Has(MRace::kQuitting));
     EXPECT_TRUE(race().leaving);

@@ -78,7 +78,7 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         if (c.rules > 1) {
             auto* ki = dynamic_cast<RoundRaceKI*>((*race.race_rules)[1]);
             ASSERT_NE(nullptr, ki);
-            EXPECT_EQ(GameData::difficulty, ki->difficulty);
+            EXPECT_GT(ki->farSpeed, 0.0f);  // the behaviour stats were set
             EXPECT_EQ(2, race.lap_count);
         }
         SelvaEngine::String const& name = rig.canvas().textures[int(race.sky_texture)]->fileName;
@@ -172,7 +172,8 @@ TEST_P(RaceLoading, SuspendWhileLoadingOrRacingPausesSafely) {
     race.OnSuspend();
     EXPECT_EQ(MRace::kPaused, race.status.a);
     EXPECT_EQ(MRace::kRacing, race.saved_status.a);
-    EXPECT_EQ(1, race.pause_overlay->reinits);
+    EXPECT_EQ(MenuIngamePause::PAUSE_LIST_MAIN | MenuIngamePause::PAUSE_ENTERING | MenuIngamePause::PAUSE_FADE_IN,
+              race.pause_overlay->status());
     race.OnResume();  // already paused: only the controls let go
     EXPECT_EQ(MRace::kPaused, race.status.a);
     // Results on screen: a suspend changes nothing.

@@ -7,6 +7,7 @@
 
 #include "GameData.h"
 #include "Physics/CarPhysicsSelf.h"
+#include "RaceAutopilot.h"
 #include "Physics/ParticleSystem.h"
 #include "Physics/PhysicsBox.h"
 #include "Physics/PhysicsSolver.h"
@@ -42,16 +43,7 @@ inline float AngleToPoint(Physics::CarPhysics const& model, int lookAhead) {
     int const n = curve->getCPCount();
     float cp[3];
     curve->getCP((model.splineId + lookAhead - 1) % n, cp);
-    float const* p0 = model.Particle(0);
-    float const* p1 = model.Particle(1);
-    float const* p3 = model.Particle(3);
-    float const cx = (p1[0] + p3[0]) * 0.5f, cz = (p1[2] + p3[2]) * 0.5f;
-    float const rx = p1[0] - p0[0], rz = p1[2] - p0[2];
-    float const dx = p3[0] - p0[0], dz = p3[2] - p0[2];
-    float const tx = cp[0] - cx, tz = cp[2] - cz;
-    float const side = (tx * rx + tz * rz) / std::sqrt(rx * rx + rz * rz);
-    float const ahead = (tx * dx + tz * dz) / std::sqrt(dx * dx + dz * dz);
-    return std::atan2(side, ahead);
+    return RaceAutopilot::AngleTo(model, cp[0], cp[2]);
 }
 
 // One step of the test driver: steer at the next control point, gas on the

@@ -10,7 +10,7 @@ class PaintCanvas;
 class String;
 }  // namespace SelvaEngine
 
-class TouchArea;
+#include "TouchArea.h"
 
 class MenuButton {
 public:
@@ -55,9 +55,7 @@ public:
 
 protected:
     // Positions outside the 16-bit range of an area are held at its ends.
-    static unsigned short clamp16(int v) {
-        return static_cast<unsigned short>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
-    }
+    static unsigned short clamp16(int v) { return TouchArea::clamp(v); }
     // int(alpha * 255), or int(alpha * 90) while inactive.
     unsigned char fadeAlpha(float alpha) const;
     // The caption colour with its alpha byte replaced.

@@ -1,38 +1,74 @@
 #pragma once
-// The results overlay after a race: the time against the record. So far it
-// keeps what it is told and reports the command it holds (0 none, 1 race
-// again, 2 leave); its page joins it with the in-race overlays.
+// The screen over the race when a run ends: new record or not, the run's time
+// and the record, and race again, leave and the leaderboard. The race creates,
+// loads and feeds it and polls its command.
+
+#include <cstdint>
+
+#include "Array.h"
+#include "IApplicationModule.h"
+#include "Menu/PageFader.h"
+#include "String.h"
 
 class GUI;
-namespace SelvaEngine {
-class ApplicationManager;
-class PaintCanvas;
-}  // namespace SelvaEngine
+class MenuButton;
 
-class MenuIngameResults {
+class MenuIngameResults : public SelvaEngine::IApplicationModule, private PageFader::Screen {
 public:
-    int OnInitialize() { return 0; }
-    void reInit() { command = 0; }
-    void setInformation(unsigned time, unsigned record, bool newRecord) {
-        this->time = time;
-        this->record = record;
-        new_record = newRecord;
-    }
-    void OnUpdate() {}
-    void OnRender2D() {}
-    void OnTouchBegin(int, int, void*) {}
-    void OnTouchMove(int, int, void*) {}
-    void OnTouchEnd(int, int, void*) {}
-    int getCurrentCommand() {
-        int const c = command;
-        command = 0;
-        return c;
-    }
+    enum : std::uint64_t {
+        RESULTS_FADE_IN = 0x2,
+        RESULTS_FADE_OUT = 0x4,
+        RESULTS_LEAVE = 0x8,
+        RESULTS_ENTERING = 0x10,
+        RESULTS_PAGE = 0x8000000,
+    };
+    enum Command { kNone = 0, kRaceAgain = 1, kLeave = 2 };
 
-    SelvaEngine::PaintCanvas* canvas = nullptr;
-    SelvaEngine::ApplicationManager* manager = nullptr;
-    GUI* gui = nullptr;
-    int command = 0;
-    unsigned time = 0, record = 0;
-    bool new_record = false;
+    MenuIngameResults();
+    ~MenuIngameResults() override { OnRelease(); }
+
+    int OnInitialize() override;
+    void OnRelease() override;
+    void OnKeyPress(long long, long long) override {}
+    void OnKeyRelease(long long, long long) override {}
+    void OnTouchBegin(int, int) override {}
+    void OnTouchMove(int, int) override {}
+    void OnTouchEnd(int, int) override {}
+    void OnTouchBegin(int x, int y, void* touch) override;
+    void OnTouchMove(int x, int y, void* touch) override;
+    void OnTouchEnd(int x, int y, void* touch) override;
+    void OnUpdate() override;
+    void OnRender3D() override {}
+    void OnRender2D() override;
+    bool ShowLoadingScreen() override { return false; }
+
+    void reInit();
+    // The run's time (0: no valid time), the record (all bits: none) and
+    // whether the run set it.
+    void setInformation(unsigned int time, unsigned int record, bool newRecord);
+    // 0 while leaving, then 1 race again or 2 leave until the next reInit.
+    int getCurrentCommand() const;
+    void onStatusChange(std::uint64_t added, std::uint64_t removed) override;
+
+    std::uint64_t status() const { return fader.status; }
+    float alpha() const { return fader.alpha; }
+
+    PageFader fader;
+    int loadingStep;
+    Array<MenuButton*>* buttonList;
+    unsigned int fontSmall, fontHeadline;
+    unsigned int imgButton, imgButtonPressed, imgSeparator;
+    int currentCommand;
+    bool newRecord;
+    unsigned int runTime;
+    unsigned int recordTime;
+    GUI* gui;
+    bool leaderboardPending;
+
+private:
+    void OpenLeaderboard();
+    void ShowLeaderboard();
+    void DrawFigures(float alpha);
+
+    SelvaEngine::String texts[8];  // 80 to 84, 218 and the time template, copied at loading
 };

@@ -12,6 +12,10 @@ public:
         width = w;
         height = h;
     }
+    // A position outside the 16-bit range held at its nearer end, so it can't wrap inside.
+    static unsigned short clamp(int v) {
+        return static_cast<unsigned short>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
+    }
     // All four edges are outside.
     bool isIn(unsigned short px, unsigned short py) {
         touched = px > x && px < x + width && py > y && py < y + height;

@@ -136,6 +136,8 @@ MRace::MRace()
       pause_overlay(nullptr),
       results_overlay(nullptr),
       cam_label_ms(0),
+      song_line_valid(false),
+      finish_recorded(false),
       sky_mesh(0),
       sky_texture(0),
       chase_camera(0),

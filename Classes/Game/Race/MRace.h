@@ -88,6 +88,13 @@ public:
     void SetStatus(unsigned int bits);
     bool Has(unsigned int bits) const { return (status.a & bits) != 0; }
 
+    // Bookkeeping around a run (MRaceFinish.cpp): usage actions of a start,
+    // explanation flags, records at the finish.
+    void RecordStartActions();
+    void MarkModeExplained();
+    void MarkControlsExplained();
+    void RecordFinish();
+
     // Reset and places (MRaceReset.cpp).
     void ResetData();
     // Start direction, driving states off, start grid, settling and camera
@@ -108,6 +115,16 @@ public:
     void OnTouchMove(int x, int y, void* touch) override;
     void OnTouchEnd(int x, int y, void* touch) override;
     void DisplayCurrentPlaylistSong();
+    // The song title's alpha at t ms left, and whether artist and title fit on one line.
+    static int SongAlpha(int t);
+    static bool SongFitsOneLine(int textWidth, int screenWidth);
+    // Hints over the scene (MRaceHints.cpp).
+    void BuildBrakeHintBox();
+    void DrawBrakeHint(int dt);
+    // Advances the wrong-way timers; true while the sign shows.
+    bool UpdateWrongWay(int dt);
+    void DrawWrongWay(int dt);
+    void DrawCameraLabel();
 
     // Cameras (MRaceCamera.cpp).
     void SetCamType(signed char type);
@@ -195,6 +212,10 @@ public:
     MenuIngameResults* results_overlay;
     SelvaEngine::String song_artist, song_title, cam_label, camera_text;
     int cam_label_ms;
+    SelvaEngine::String song_line;  // artist - title, built once per song
+    bool song_line_valid;
+    // The finish's records were taken in this run (a resumed finish doesn't repeat them).
+    bool finish_recorded;
 
     // Canvas objects.
     unsigned sky_mesh, sky_texture;

@@ -138,6 +138,10 @@ void MRace::OnRender2D() {
             player->GetWorldMatrix(world);
             gui->DrawMap(world, level->getWidth(), level->getHeight(), player->GetDirectionChange());
         }
+        int const dt = manager ? static_cast<int>(manager->GetElapsedTimeMillis()) : 0;
+        DrawBrakeHint(dt);
+        DrawWrongWay(dt);
+        DrawCameraLabel();
         DisplayCurrentPlaylistSong();
     } else if (Has(kFinished)) {
         canvas->SetColor(-1);
@@ -151,7 +155,6 @@ void MRace::OnRender2D() {
     canvas->End2d();
 }
 
-void MRace::DisplayCurrentPlaylistSong() {}
 
 void MRace::OnTouchBegin(int x, int y, void* touch) {
     if (Has(kPaused)) {
@@ -183,6 +186,7 @@ void MRace::OnTouchBegin(int x, int y, void* touch) {
                 status.a = (status.a & ~(kIntro | kCountdown)) | kCountdown;
                 OnStatusChange(Bits(kCountdown), Bits(kIntro));
             }
+            if (type == 2) BuildBrakeHintBox();
             return;
         }
         if (Has(kRacing)) {

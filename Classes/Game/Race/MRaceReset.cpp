@@ -11,6 +11,7 @@
 #include "Physics/PhysicsSolver.h"
 #include "RLevel.h"
 #include "RaceInterface.h"
+#include "RoundRace.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr int kGrid[5][2] = {{200, -200}, {-200, 200}, {-1000, 0}, {1000, 0}, {4
 void MRace::ResetData() {
     GameData::auto_gas = GameData::auto_gas || GameData::steer_mode == 1;
     status = statusstruct();
+    // A pause of the previous run must not put its bits back into this one.
+    saved_status = statusstruct();
+    finish_recorded = false;
     countdown_ms = 0;
     cam_label_ms = 0;
     cam_label = SelvaEngine::String();
@@ -61,12 +65,14 @@ void MRace::ResetData() {
             break;
         case 2:
             GameData::manual_gear_change = true;
+            if (tutorial_box && PlayerRules()) static_cast<RoundRace*>(PlayerRules())->SetShowExtraTutorialBox(true);
             break;
         default:
             opponent_count = 1;
             lap_count = GameData::current_track == 5 ? 3 : (GameData::current_track == 6 ? 1 : 2);
             break;
     }
+    RecordStartActions();
 
     int const racers = cars ? static_cast<int>(cars->length) : 0;
     for (int c = 0; c < RaceCarCount() && c < racers; ++c) (*cars)[c]->ResetData();

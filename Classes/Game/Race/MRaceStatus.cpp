@@ -1,6 +1,6 @@
 // The race's status changes: entry and exit actions of the status bits.
-// So far the actions the frame loop and the cameras rely on; the records,
-// music and overlays' pages join them with the race rules.
+// The finish's records, the explanation flags and the usage actions are kept
+// in MRaceFinish.cpp.
 #include "Car.h"
 #include "EaseInOut.h"
 #include "FModSound.h"
@@ -9,6 +9,8 @@
 #include "MRace.h"
 #include "Menu/MenuIngamePause.h"
 #include "PaintCanvas.h"
+#include "RoundRace.h"
+#include "RoundRaceKI.h"
 
 void MRace::SetStatus(unsigned int bits) {
     status = statusstruct();
@@ -41,6 +43,12 @@ void MRace::OnStatusChange(statusstruct added, statusstruct removed) {
         intro_speed = 1.0f;
         if (fade) fade->SetRange(255.0f, 255.0f);
     }
+    // The menu music stops as the race starts; the player's own songs keep playing.
+    if ((((o & kIntro) && (n & kCountdown)) || (o & kModeInfo)) && !GameData::musicPlay && GameData::sound &&
+        GameData::sound->IsCategoryEnabled(1) && GameData::sound->IsCategoryEnabled(0)) {
+        GameData::sound->stop(GameData::last_music_played, false);
+        GameData::last_music_played = -1;
+    }
     if (n & kModeInfo) {
         status.a |= kPaused;
         statusstruct a;
@@ -53,6 +61,15 @@ void MRace::OnStatusChange(statusstruct added, statusstruct removed) {
         a.a = kPaused;
         r.a = kRacing;
         OnStatusChange(a, r);
+    }
+    if ((n & kRacing) && GameData::sound) {
+        if (GameData::last_music_played == 51 || GameData::sound->isPlaying(51)) {
+            GameData::sound->stop(51, false);
+            GameData::last_music_played = -1;
+            GameData::StartGameMusic(false, true);
+        } else if (GameData::last_music_played == -1 || !GameData::sound->isPlaying(GameData::last_music_played)) {
+            GameData::StartGameMusic(false, true);
+        }
     }
     int const racers = cars ? static_cast<int>(cars->length) : 0;
     if (n & kPaused) {
@@ -67,6 +84,16 @@ void MRace::OnStatusChange(statusstruct added, statusstruct removed) {
         if (GameData::race_type == 2) GameData::manual_gear_change = true;
         GameData::auto_gas = GameData::auto_gas || GameData::steer_mode == 1;
         if (gui) gui->SetControls(GameData::steer_mode, GameData::auto_gas);
+        // The option pages may have changed the player's car settings.
+        if (GameData::race_type == 4 && race_rules && PlayerCar()) {
+            for (int i = 1; i <= opponent_count && i < static_cast<int>(race_rules->length); ++i) {
+                if ((*race_rules)[i]) {
+                    static_cast<RoundRaceKI*>((*race_rules)[i])
+                        ->SetRaceBehaviourStats(static_cast<signed char>(GameData::difficulty),
+                                                PlayerCar()->GetPhysicsMaxSpeed());
+                }
+            }
+        }
     }
     if (n & kResumeCountdown) resume_timer_ms = 2999;
     if (o & (kResumeCountdown | kModeInfo)) {
@@ -74,12 +101,21 @@ void MRace::OnStatusChange(statusstruct added, statusstruct removed) {
             if ((*cars)[i]) (*cars)[i]->SoundResume();
         }
         if (ambience_sound != -1 && GameData::sound) GameData::sound->resume(ambience_sound);
+        if (o & kModeInfo) MarkModeExplained();
     }
-    if (n & kFinished) {
+    if (o & kControlsInfo) MarkControlsExplained();
+    // The resume countdown puts a finish back: its bookkeeping ran once already.
+    if ((n & kFinished) && !(o & kResumeCountdown)) {
         finish_timer_ms = 3500;
         flash_ms = 450;
         slow_motion = 2.0f;
         SetFinishCamera(0);
+        RoundRace* rules = static_cast<RoundRace*>(PlayerRules());
+        result_image = rules && rules->IsDisqualified() ? disqualified_image : finish_image;
+        if (!finish_recorded) {
+            finish_recorded = true;
+            RecordFinish();
+        }
         active_cam_type = static_cast<signed char>(GameData::cam_type);
         // Watched from outside; the player's cockpit choice stays stored.
         if (active_cam_type == 2) {

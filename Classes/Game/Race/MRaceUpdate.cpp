@@ -13,6 +13,7 @@
 #include "GameText.h"
 #include "LenseFlare.h"
 #include "MRace.h"
+#include "Menu/OverlayKit.h"
 #include "Menu/MenuIngamePause.h"
 #include "Menu/MenuIngameResults.h"
 #include "Menu/ScrollTextBox.h"
@@ -71,6 +72,7 @@ void MRace::UpdateSongDisplay(int dt) {
         song_display_ms = 3500;
         song_artist = *GameData::songArtist;
         song_title = *GameData::songTitle;
+        song_line_valid = false;
     }
 }
 
@@ -204,7 +206,7 @@ void MRace::RaceFrame(long long dt) {
         signed char const s = player_rules->ActivateExtraTutorialBox();
         if (s == 0) {
             if (tutorial_box_state != 0) {
-                if (GameData::gameText) tutorial_box->setText(*GameData::gameText->getText(20), hud_font, false);
+                tutorial_box->setText(overlay::Text(20), hud_font, false);
                 int const h = canvas ? canvas->GetHeight() : 0;
                 if (tutorial_arrow_ease) {
                     tutorial_arrow_ease->SetRange(static_cast<float>(h / 2),
@@ -214,9 +216,7 @@ void MRace::RaceFrame(long long dt) {
             }
             tutorial_box_state = 0;
         } else if (s == 1) {
-            if (tutorial_box_state != 1 && GameData::gameText) {
-                tutorial_box->setText(*GameData::gameText->getText(21), hud_font, false);
-            }
+            if (tutorial_box_state != 1) tutorial_box->setText(overlay::Text(21), hud_font, false);
             tutorial_box_state = 1;
         } else {
             tutorial_box_state = -1;
@@ -248,9 +248,8 @@ void MRace::RaceFrame(long long dt) {
         case 0:
             if (player_rules) {
                 player_rules->update(race_clock_ms);
-                long long t = -1;
                 int k = -1;
-                player_rules->GetCurrentStageRecord(t, k);
+                long long const t = player_rules->GetCurrentStageRecord(k);
                 if (t != -1 && k != -1 && gui && k >= 0 && k < 3) {
                     int const b = record_stages[k];
                     if (b != -1) {
@@ -258,7 +257,7 @@ void MRace::RaceFrame(long long dt) {
                     } else if (k == 0) {
                         gui->SetStageTime(k, static_cast<int>(-t));
                     } else {
-                        gui->SetStageTime(k, static_cast<int>(player_rules->GetStageRecords()[k - 1] - t));
+                        gui->SetStageTime(k, static_cast<int>(player_rules->GetStageRecords()[k - 1]) - static_cast<int>(t));
                     }
                 }
             }

@@ -73,7 +73,19 @@ RLevel::RLevel()
       finishLineSet(false),
       coneCount(0),
       coneRadius(0.0f),
-      coneColor{} {}
+      coneColor{},
+      pinCount(0),
+      gates(nullptr),
+      nextGate(0),
+      row(-1),
+      pinAnimating(false),
+      animatedPin(0),
+      peakHeight(0.0f),
+      verticalSpeed(0.0f),
+      speedFactor(0.0f),
+      pinAngle(0.0f),
+      pinDone(true),
+      restHeight(51) {}
 
 RLevel::~RLevel() { reset(); }
 
@@ -107,6 +119,7 @@ void RLevel::reset() {
     cameraVectors.clear();
     tileMap.clear();
     extraTransform = kNone;
+    ReleaseSlalom();
 }
 
 void RLevel::SwapTrackMaterials() {
@@ -158,6 +171,7 @@ bool RLevel::loadLevel(int track, SelvaEngine::String path, SelvaEngine::PaintCa
         trackSpline = new Spline();
         collisionSpline = new Spline();
         EmptyWorld(viewRadius);
+        if (GameData::race_type == 1) BuildSlalom();
         ResetData();
         return false;
     }
@@ -241,6 +255,7 @@ void RLevel::build(int track, LevelData const& data, SelvaEngine::PaintCanvas* p
         SelvaEngine::SVMath::MatrixSetTranslation(m, -kHalf, 0, -kHalf);
         canvas->TransformSetLocal(extraTransform, m);
     }
+    if (GameData::race_type == 1) BuildSlalom();
     ResetData();
 }
 
@@ -326,6 +341,8 @@ void RLevel::BuildCameras(LevelData const& data) {
 }
 
 void RLevel::ResetData() {
+    pinAnimating = false;
+    if (GameData::race_type == 1) ResetSlalom();
     if (GameData::race_type == 2) {
         brakeTargetX = 49152;
         brakeTargetZ = 16381;
@@ -414,16 +431,13 @@ bool RLevel::HasLightConesOnTrack(int x, int z, float& r, float& g, float& b) co
 void RLevel::render(int, int, SelvaEngine::PaintCanvas* paintCanvas) {
     if (!paintCanvas) return;
     if (extraTransform != kNone) paintCanvas->DrawTransform(extraTransform, nullptr);
+    if (GameData::race_type == 1 && gates) {
+        // Before a row is chosen both rows stand on the same spots.
+        int const first = row < 0 ? 0 : row;
+        for (int i = first; i < first + pinCount && i < static_cast<int>(pinTransforms.size()); ++i) {
+            if (pinTransforms[i] != kNone) paintCanvas->DrawTransform(pinTransforms[i], nullptr);
+        }
+    }
     if (world) world->render();
 }
 
-void RLevel::update(int) {}
-
-void RLevel::GetSlalomCoords(int i, int& pinX, int& pinZ, int& endX, int& endZ) const {
-    pinX = pinZ = endX = endZ = 0;
-    if (i < 0 || static_cast<std::size_t>(i) * 4 + 3 >= gates.size()) return;
-    pinX = gates[i * 4];
-    endX = gates[i * 4 + 1];
-    pinZ = gates[i * 4 + 2];
-    endZ = gates[i * 4 + 3];
-}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Array.h"
+#include "SVMath.h"
 #include "String.h"
 
 class Spline;
@@ -54,11 +55,22 @@ public:
     bool PassedBrakeTutorialLine(int x, int z, int prevX, int prevZ) const;
     bool HasLightConesOnTrack(int x, int z, float& r, float& g, float& b) const;
     void render(int, int, SelvaEngine::PaintCanvas* canvas);
-    // One frame of the level's own motion.
-    void update(int dt);
-    // Slalom gates: pin and end point of gate i (zeros outside the course).
+
+    // The slalom course: two rows of gates, one pin each; the first pin
+    // passed chooses the row. A hit pin flies off and falls over.
+    void addGate(int pinX, int pinZ, int endX, int endZ);
     int GetNumPins() const { return pinCount; }
     void GetSlalomCoords(int i, int& pinX, int& pinZ, int& endX, int& endZ) const;
+    // 0 nothing, 1 gate line crossed outside its segment, 2 gate passed,
+    // 3 gate passed with its pin hit.
+    int CheckGateIntersection(int x, int z, int prevX, int prevZ, unsigned carWidth, int speed);
+    bool CheckPinIntersect(int pin, int pinX, int pinZ, int x, int z, int prevX, int prevZ, unsigned radius,
+                           int speed);
+    static bool LineCircleIntersect(float x1, float z1, float x2, float z2, float cx, float cz, float r, float& outX,
+                                    float& outZ);
+    // One frame of the pin flight.
+    void update(int dt);
+    void AnimatePinRotation(unsigned pin, bool finish);
 
     SelvaEngine::PaintCanvas* canvas;
     int checkpoints[6];  // x0, z0, x1, z1, x2, z2 in world units
@@ -87,8 +99,19 @@ public:
     std::vector<int> coneX, coneZ;
     float coneRadius;
     float coneColor[3];
-    int pinCount = 0;
-    std::vector<int> gates;  // pin x, end x, pin z, end z per gate
+
+    int pinCount;
+    Array<int>* gates;  // per gate: pin x, end x, pin z, end z
+    std::vector<unsigned> pinTransforms;
+    int nextGate;
+    int row;  // -1 until the first gate is passed, then 0 or pinCount
+    bool pinAnimating;
+    int animatedPin;
+    SelvaEngine::SVMath::Vector pinPosition, pinVelocity, pinAxis;
+    float peakHeight, verticalSpeed, speedFactor, pinAngle;
+    bool pinDone;
+    int restHeight;
+    SelvaEngine::SVMath::Matrix pinMatrix;
 
 private:
     void SwapTrackMaterials();
@@ -97,4 +120,8 @@ private:
     void BuildTiles(LevelData const& data);
     void BuildCameras(LevelData const& data);
     void EmptyWorld(unsigned short viewRadius);
+    void BuildSlalom();
+    void ResetSlalom();
+    void ReleaseSlalom();
+    void SetPinMatrix(int pin, SelvaEngine::SVMath::Matrix const& m);
 };
