@@ -106,6 +106,7 @@ int main() {
     }
     std::printf("allocations in %ld steps: %ld\n", steps, allocations);
     std::printf("ns per driven car step: %.0f\n", seconds * 1e9 / double(steps));
+    race.level = nullptr;  // the level is this program's, not the module's
     delete[] GameData::car_color;
     delete[] GameData::current_rim;
     return allocations == 0 ? 0 : 1;

@@ -18,11 +18,12 @@
 #include "GameDataReset.h"
 #include "GameText.h"
 #include "PaintCanvas.h"
+#include "Physics/CarPhysicsSelf.h"
 #include "Race/Car.h"
 #include "Race/MRace.h"
 #include "ResourceFiles.h"
+#include "RecordingModule.h"
 #include "ResourceList.h"
-#include "SVRandom.h"
 #include "SampleTexts.h"
 #include "TempDir.h"
 #include "audio/FakeEventSystem.h"
@@ -55,20 +56,11 @@ public:
         canvas().SetResourceList(nullptr, 0);
         BuildResourceList(&canvas());
         GameData::isRetinaDisplay = scale == 2;
-        GameData::gameText = new GameText();
-        GameData::gameText->setLanguage(0, tools::kTextCount);
         for (int id = 0; id < FModSound::kNumEvents; ++id) kit.addEvent(id, id >= 51 ? 1 : 2);
-        GameData::sound = new FModSound(kit);
-        GameData::sound->init();
-        GameData::random = new SelvaEngine::SVRandom();
-        GameData::car_color = new int[6]();
-        GameData::current_rim = new int[6]();
-        for (int** table : {&GameData::time_trial_record, &GameData::slalom_record, &GameData::brake_record}) {
-            *table = new int[12];
-            for (int i = 0; i < 12; ++i) (*table)[i] = -1;
-        }
-        GameData::time_trial_stage_record = new int[18 * 12];
-        for (int i = 0; i < 18 * 12; ++i) GameData::time_trial_stage_record[i] = -1;
+        // The game state as the program starts it, the sounds on the recording kit.
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::gameText->setLanguage(0, tools::kTextCount);
         // Every explanation seen: the race runs on without the overlay's pages.
         for (bool* seen : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_slalom,
                            &GameData::showed_tutorial_brake, &GameData::showed_tutorial_control_man_gear_on,
@@ -87,6 +79,7 @@ public:
         gl.reset();
         // The sound service goes while its kit still exists.
         testing_support::ResetGameData();
+        GameData::soundKit = nullptr;
         GameText::currentLang = language;
     }
     RaceRig(RaceRig const&) = delete;
@@ -135,6 +128,21 @@ public:
     audio::FakeKit kit;
     std::unique_ptr<GLEngine> gl;
     MRace* race = nullptr;  // owned by the manager
+};
+
+// A race on the default screen and the first pipeline, loaded by the test.
+class RaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ready()); }
+    void Load(int type) {
+        GameData::race_type = static_cast<signed char>(type);
+        rig.Load();
+    }
+    MRace& race() { return *rig.race; }
+    Physics::CarPhysicsSelf& model() { return *static_cast<Physics::CarPhysicsSelf*>(rig.player().drive_model); }
+
+    testing_support::Log log;  // outlives the modules the manager deletes
+    RaceRig rig{Pipeline::ES2};
 };
 
 }  // namespace race_test

@@ -73,18 +73,7 @@ TEST(RaceSteps, ControlsExplanationIsDueForAnyUnseenControl) {
     }
 }
 
-class RaceFrame : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(rig.ready()); }
-    void Load(int type) {
-        GameData::race_type = static_cast<signed char>(type);
-        rig.Load();
-    }
-    MRace& race() { return *rig.race; }
-    Physics::CarPhysicsSelf& model() { return *static_cast<Physics::CarPhysicsSelf*>(rig.player().drive_model); }
-    testing_support::Log log;  // outlives the modules the manager deletes
-    RaceRig rig{Pipeline::ES2};
-};
+using RaceFrame = race_test::RaceTest;
 
 TEST_F(RaceFrame, CountdownRunsEightyMsStepsStartsEnginesAndHandsOverToTheRace) {
     Load(0);

@@ -358,7 +358,8 @@ void MRace::UpdateIntroCamera(int dt, int car) {
         case -1: {
             start(19500.0f, 16500.0f, 4500);
             Matrix r;
-            SVMath::MatrixSetRotation(r, 0.0f, 0.0f, ease.GetValue() * kTurnToRadians);
+            // Turned by the start direction, so the view stands behind the car on either kind of track.
+            SVMath::MatrixSetRotation(r, 0.0f, 0.0f, static_cast<float>(start_dir_sign) * ease.GetValue() * kTurnToRadians);
             chase_distance = 2.1f;
             e = p - ScaledTo(SVMath::MatrixRotateVector(r, SVMath::MatrixGetUp(t)), 4096.0f / (2.1f * chase_camera_factor));
             if (canvas && camera_target != kNoHandle) {
@@ -384,6 +385,7 @@ void MRace::UpdateIntroCamera(int dt, int car) {
     }
     if (fade->GetValue() == fade->GetMaxValue() && fade->GetMaxValue() == 255.0f) {
         intro_shot = NextIntroShot(intro_shot);
+        if ((intro_shot == -19 || intro_shot == -18 || intro_shot == -17) && pins == 0) intro_shot = 0;
         intro_shot_started = false;
     }
     if (intro_shot != -1 && intro_shot_ms <= 1500 && fade->GetMinValue() != 0.0f) fade->SetRange(0.0f, 255.0f);

@@ -1,0 +1,102 @@
+// Counts the heap allocations of a steady race frame on the sample data: a
+// time trial with automatic gas and the device tilted, the car driven in
+// fixed steps, the track, car and HUD drawn and the sounds mixed on the
+// loopback device. Fails when a steady frame allocates.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "BenchEngine.h"
+#include "ApplicationManager.h"
+#include "Engine.h"
+#include "FModSound.h"
+#include "GameData.h"
+#include "GameText.h"
+#include "PaintCanvas.h"
+#include "Race/MRace.h"
+#include "ResourceFiles.h"
+#include "ResourceList.h"
+#include "SampleTexts.h"
+#include "audio/OpenALEventSystem.h"
+
+namespace {
+
+void SetUpGame() {
+    GameData::race_type = 0;
+    GameData::current_car = GameData::current_brand = 2;
+    GameData::steer_mode = 0;
+    GameData::auto_gas = true;
+    GameData::isRetinaDisplay = true;
+    GameData::initialize();
+    GameData::gameText->setLanguage(0, tools::kTextCount);
+    // Every explanation seen, so the race runs on without its pages.
+    for (bool* seen : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_control_man_gear_off,
+                       &GameData::showed_tutorial_control_auto_gas_on, &GameData::showed_tutorial_control_accel})
+        *seen = true;
+}
+
+}  // namespace
+
+int main() {
+    BenchEngine bench("race-frame-alloc");
+    // The save file the race writes stays in the benchmark's own folder.
+    setenv("XDG_DATA_HOME", (bench.bundle + "/home").c_str(), 1);
+    std::string error;
+    if (!WriteGameSampleData(bench.bundle, error)) {
+        std::printf("sample data not written: %s\n", error.c_str());
+        return 1;
+    }
+    if (!bench.Open("race_frame_alloc")) return 1;
+    SelvaEngine::Engine* const engine = bench.engine;
+    SelvaEngine::ApplicationManager* const manager = engine->manager;
+    BuildResourceList(manager->canvas);
+    audio::OpenALKit kit{audio::OpenALOptions{audio::OpenALOptions::Output::Loopback, nullptr, 44100}};
+    GameData::soundKit = &kit;
+    SetUpGame();
+
+    auto* race = new MRace();
+    manager->RegisterApplicationModule(0, race);
+    manager->SetCurrentApplicationModule(0);
+    long long t = 1000;
+    auto frame = [&] {
+        // The device held tilted to the left, as the host feeds it.
+        engine->SetAccelValue(0.0, -0.2, -0.98);
+        engine->SetGravValue(0.0, -0.2, -0.98);
+        manager->OnUpdate(t += 16);
+    };
+    for (int i = 0; i < 400 && !race->loaded; ++i) frame();
+    if (!race->loaded) {
+        std::printf("the race did not load\n");
+        return 1;
+    }
+    // A tap ends the intro; the countdown runs into the race.
+    race->OnTouchBegin(480, 320, reinterpret_cast<void*>(1));
+    race->OnTouchEnd(480, 320, reinterpret_cast<void*>(1));
+    for (int i = 0; i < 600 && !race->Has(MRace::kRacing); ++i) frame();
+    if (!race->Has(MRace::kRacing)) {
+        std::printf("the race did not start\n");
+        return 1;
+    }
+    // Every gear and engine sound once heard, the frame is steady.
+    for (int i = 0; i < 1500; ++i) frame();
+
+    if (!alloc_counter::Start()) {
+        std::printf("the allocation counter does not work here\n");
+        return 1;
+    }
+    int const measured = 300;
+    long long const steps = race->race_steps;
+    long const total = alloc_counter::CountDuring(measured, frame);
+    long long const ran = race->race_steps - steps;
+    bool const racing = race->Has(MRace::kRacing);
+    // The engine goes first (its manager releases the race), then the game state.
+    delete bench.engine;
+    bench.engine = nullptr;
+    GameData::release();
+    GameData::soundKit = nullptr;
+    std::printf("racing steps in them: %lld, still racing: %s\n", ran, racing ? "yes" : "no");
+    std::printf("frames measured: %d, allocations in them: %ld\n", measured, total);
+    std::printf("allocations per steady race frame: %ld\n", (total + measured - 1) / measured);
+    return total == 0 ? 0 : 2;
+}

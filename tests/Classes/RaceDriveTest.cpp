@@ -1,0 +1,143 @@
+// A scripted time trial on both pipelines, frames read back: after the
+// countdown, with automatic gas and the left arrow held, the car drives off
+// and turns left while the speed, gear, rev gauge and time panel change, and
+// the sound listener stays on the camera.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FrameTurn.h"
+#include "Race/GUI.h"
+#include "RaceFixture.h"
+#include "photos/Photos.h"
+
+namespace {
+
+using race_test::RaceRig;
+using testing_support::Pipeline;
+namespace SVMath = SelvaEngine::SVMath;
+
+class RaceDrive : public ::testing::TestWithParam<Pipeline> {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ready()); }
+    // The view framebuffer in game orientation; saved as a PNG when
+    // VELMIRA_TEST_FRAMES names a folder.
+    kits::RgbaImage Grab(std::string const& name) {
+        SelvaEngine::Engine& e = *rig.gl->engine;
+        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
+        glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        kits::RgbaImage image = SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
+                                                                   rig.canvas().GetGameOrientation());
+        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
+            std::vector<unsigned char> png;
+            if (kits::EncodePNG(image, png)) {
+                std::string const suffix = GetParam() == Pipeline::ES2 ? "_es2" : "_es1";
+                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
+                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
+            }
+        }
+        return image;
+    }
+    // Pixels that differ between two frames inside a rectangle.
+    static int Changed(kits::RgbaImage const& a, kits::RgbaImage const& b, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(a.height, y0 + h); ++y) {
+            for (int x = std::max(0, x0); x < std::min(a.width, x0 + w); ++x) {
+                std::size_t const i = (std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 4;
+                n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+            }
+        }
+        return n;
+    }
+    RaceRig rig{GetParam()};
+};
+
+TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
+    GameData::race_type = 0;
+    GameData::steer_mode = 1;
+    GameData::auto_gas = true;
+    rig.Load();
+    rig.StartRacing();
+    MRace& race = *rig.race;
+    GUI& gui = *race.gui;
+    rig.Frame(16, true);
+    kits::RgbaImage const start = Grab("race_start");
+    SVMath::Matrix t0;
+    rig.player().GetWorldMatrix(t0);
+    SVMath::Vector const p0 = SVMath::MatrixGetPosition(t0);
+    // The start's right hand: the heading crossed with up.
+    SVMath::Vector const right0 = SVMath::VectorCross(SVMath::MatrixGetDir(t0), SVMath::Vector(0, 1, 0));
+    SVMath::Vector const listener0 = race.listener_position;
+    EXPECT_EQ(0, rig.player().GetSpeed(650));
+
+    int finger = 0;
+    race.OnTouchBegin(gui.left.x + gui.left.w / 2, gui.left.y + gui.left.h / 2, &finger);
+    ASSERT_TRUE(gui.DigiLeftTouched());
+    for (int i = 0; i < 90; ++i) rig.Frame(33, i % 10 == 9);
+    kits::RgbaImage const later = Grab("race_left");
+    race.OnTouchEnd(gui.left.x + gui.left.w / 2, gui.left.y + gui.left.h / 2, &finger);
+    EXPECT_FALSE(gui.DigiLeftTouched());
+
+    SVMath::Matrix t1;
+    rig.player().GetWorldMatrix(t1);
+    SVMath::Vector const p1 = SVMath::MatrixGetPosition(t1);
+    EXPECT_GT(SVMath::VectorLength(p1 - p0), 500.0f);
+    // Turned left: the heading now points to the start's left side.
+    EXPECT_LT(SVMath::VectorDot(SVMath::MatrixGetDir(t1), right0), -0.05f);
+    EXPECT_GT(rig.player().GetSpeed(650), 30);
+    EXPECT_GE(rig.player().GetGear(), 1);
+
+    EXPECT_GT(Changed(start, later, gui.speed_x, gui.speed_y, 3 * gui.ImageWidth(420), gui.ImageHeight(420)), 20);
+    int const gw = gui.ImageWidth(400), gh = gui.ImageHeight(400);
+    EXPECT_GT(Changed(start, later, gui.gauge_x - gw / 2, gui.gauge_y - gh / 2, gw, gh), 20);
+    EXPECT_GT(Changed(start, later, gui.time_x, gui.current_y - gui.ImageHeight(408) / 2, 80, gui.ImageHeight(408)), 10);
+
+    // The listener is where the camera is.
+    SVMath::Vector const camera =
+        SVMath::MatrixGetPosition(rig.canvas().CameraGetLocal(rig.canvas().CameraGetCurrent()));
+    EXPECT_FLOAT_EQ(camera.x, race.listener_position.x);
+    EXPECT_FLOAT_EQ(camera.z, race.listener_position.z);
+    EXPECT_GT(SVMath::VectorLength(race.listener_position - listener0), 500.0f);
+    EXPECT_TRUE(rig.kit.countCalls("set3DListenerAttributes") > 0);
+}
+
+// The results overlay's way: the same times in the HUD font.
+TEST_P(RaceDrive, TimesInTheHudFont) {
+    GameData::race_type = 0;
+    rig.Load();
+    GUI& gui = *rig.race->gui;
+    unsigned const font = rig.race->hud_font;
+    int const d = rig.canvas().GetTextWidth(font, SelvaEngine::String("0", false));
+    int const c = rig.canvas().GetTextWidth(font, SelvaEngine::String(":", false)) + 1;
+    int const sign = rig.canvas().GetTextWidth(font, SelvaEngine::String(" + ", false));
+    ASSERT_GT(d, 0);
+    struct Case {
+        int time;
+        bool withSign, dashes;
+        char const* text;
+        int width;
+    } const cases[] = {
+        {0, false, false, "00:00:00", 6 * d + 2 * c},  {0, false, true, "--:--:--", 6 * d + 2 * c},
+        {83456, false, true, "01:23:45", 6 * d + 2 * c}, {-83456, true, false, "-01:23:45", sign + 6 * d + 2 * c},
+    };
+    for (Case const& k : cases) {
+        GUI::TimeLayout l;
+        gui.LayoutTimes(k.time, 0, true, font, false, k.withSign, k.dashes, l);
+        std::string text;
+        for (int i = 0; i < l.count; ++i) text += l.glyphs[i].text;
+        EXPECT_EQ(k.text, text);
+        EXPECT_EQ(k.width, l.width) << k.text;
+        int const colour = rig.canvas().GetColor();
+        EXPECT_EQ(k.width, gui.DrawTimes(k.time, 0, 0, 0x00FF00FF, true, font, false, k.withSign, k.dashes));
+        EXPECT_EQ(colour, rig.canvas().GetColor());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, RaceDrive, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
+                         testing_support::PipelineName);
+
+}  // namespace
