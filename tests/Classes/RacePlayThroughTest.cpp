@@ -208,7 +208,7 @@ protected:
 
         // A game state read from the saved file: the record in the HUD and no explanation.
         for (int* table : {GameData::time_trial_record, GameData::slalom_record, GameData::brake_record}) {
-            for (int i = 0; i < 12; ++i) table[i] = -1;
+            for (int i = 0; i < 6; ++i) table[i] = -1;  // one per car
         }
         for (bool* f : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_slalom,
                         &GameData::showed_tutorial_brake}) {
