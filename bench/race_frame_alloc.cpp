@@ -1,7 +1,8 @@
 // Counts the heap allocations of a steady race frame on the sample data: a
 // time trial with automatic gas and the device tilted, the car driven in
 // fixed steps, the track, car and HUD drawn and the sounds mixed on the
-// loopback device. Fails when a steady frame allocates.
+// loopback device, the lap recorded for its ghost, a stored ghost replayed
+// and the car's four skid-mark ribbons laid. Fails when a steady frame allocates.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,11 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "PaintCanvas.h"
+#include "Race/Car.h"
 #include "Race/MRace.h"
+#include "Race/ReplayHandler.h"
+#include "Race/SkidSystem.h"
+#include "TimetrialRecord.h"
 #include "ResourceFiles.h"
 #include "ResourceList.h"
 #include "SampleTexts.h"
@@ -54,6 +59,15 @@ int main() {
     audio::OpenALKit kit{audio::OpenALOptions{audio::OpenALOptions::Output::Loopback, nullptr, 44100}};
     GameData::soundKit = &kit;
     SetUpGame();
+    // A ghost to race against, longer than the run: a straight line of key frames by the start.
+    Array<CarKeyFrame*> ghostKeys;
+    for (int k = 1; k <= 400; ++k) {
+        ArrayAdd(new CarKeyFrame{0, 0, 0, 1, 99000.0f, 0.0f, 147000.0f + 20.0f * k, 160LL * k, 0, 0}, ghostKeys);
+    }
+    TimetrialRecord ghost(0);
+    ghost.SetKeyFrames(&ghostKeys);
+    GameData::drive_againt_ghost = true;
+    GameData::ghost_record = &ghost;
 
     auto* race = new MRace();
     manager->RegisterApplicationModule(0, race);
@@ -87,15 +101,32 @@ int main() {
     }
     int const measured = 300;
     long long const steps = race->race_steps;
-    long const total = alloc_counter::CountDuring(measured, frame);
+    unsigned const keys = race->ghost_recorder ? race->ghost_recorder->GetKeyFrames()->length : 0;
+    int sections = 0;
+    // The four ribbons lay a section in every measured frame, as they do while the car skids.
+    auto skidding = [&] {
+        frame();
+        for (SkidSystem* s : race->PlayerCar()->skid_systems) {
+            if (!s) continue;
+            s->emit();
+            ++sections;
+        }
+    };
+    long const total = alloc_counter::CountDuring(measured, skidding);
     long long const ran = race->race_steps - steps;
     bool const racing = race->Has(MRace::kRacing);
+    unsigned const taken = race->ghost_recorder ? race->ghost_recorder->GetKeyFrames()->length - keys : 0;
+    bool const replaying = race->ghost_active && race->ghost_player && !race->ghost_player->isEndOfReplay();
     // The engine goes first (its manager releases the race), then the game state.
     delete bench.engine;
     bench.engine = nullptr;
     GameData::release();
     GameData::soundKit = nullptr;
+    GameData::drive_againt_ghost = false;
+    GameData::ghost_record = nullptr;
     std::printf("racing steps in them: %lld, still racing: %s\n", ran, racing ? "yes" : "no");
+    std::printf("ghost replaying: %s, key frames recorded in them: %u, ribbon sections laid: %d\n",
+                replaying ? "yes" : "no", taken, sections);
     std::printf("frames measured: %d, allocations in them: %ld\n", measured, total);
     std::printf("allocations per steady race frame: %ld\n", (total + measured - 1) / measured);
     return total == 0 ? 0 : 2;
