@@ -71,16 +71,21 @@ TEST_F(RaceCamera, IntroShotsOfEachRaceType) {
     EXPECT_EQ((std::vector<int>{-10, -9, 0, 1}), IntroShots(4));
     race().OnRelease();
 
-    // The sample slalom's twelve gates: the intro flies along them first.
+    // The slalom without gates goes straight to the car.
     Load(1);
-    ASSERT_EQ(12, race().level->GetNumPins());
-    EXPECT_EQ((std::vector<int>{-20, -19, -18, -17, 0, 1}), IntroShots(6));
-    // A slalom without gates goes straight to the car.
     race().level->pinCount = 0;
+    if (race().level->gates) race().level->gates->length = 0;
+    EXPECT_EQ((std::vector<int>{-20, 0, 1}), IntroShots(3));
+    // With twelve gates it flies along them first.
+    race().level->pinCount = 12;
+    for (int k = 0; k < 12; ++k) {
+        int const x = 104000 - 6400 * k;
+        race().level->addGate(x, 16500, x, 12500);
+    }
     race().intro_shot = -20;
     race().intro_shot_started = false;
     race().fade->SetRange(255.0f, 255.0f);
-    EXPECT_EQ((std::vector<int>{-20, 0, 1}), IntroShots(3));
+    EXPECT_EQ((std::vector<int>{-20, -19, -18, -17, 0, 1}), IntroShots(6));
 }
 
 TEST_F(RaceCamera, TheCountdownViewNeverFadesOut) {

@@ -179,6 +179,12 @@ protected:
         EXPECT_EQ(1, Count(action));
         StartThroughExplanations();
         FinishRun(false);
+        if (type == 1) {
+            // A clean weave: twelve gates, all passed cleanly.
+            EXPECT_EQ(12, static_cast<RoundRace*>(race().PlayerRules())->GetGatesPassed());
+            EXPECT_EQ(12, race().gui->feedback_counts[2]) << race().gui->feedback_counts[1] << " missed, "
+                                                          << race().gui->feedback_counts[3] << " hit";
+        }
         int const best = (*records)[GameData::current_car + GameData::current_track];
         EXPECT_GT(best, 0);
         EXPECT_EQ(best, GameData::last_driven_time);
@@ -208,7 +214,7 @@ protected:
 
         // A game state read from the saved file: the record in the HUD and no explanation.
         for (int* table : {GameData::time_trial_record, GameData::slalom_record, GameData::brake_record}) {
-            for (int i = 0; i < 6; ++i) table[i] = -1;  // one per car
+            for (int i = 0; i < 6; ++i) table[i] = -1;
         }
         for (bool* f : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_slalom,
                         &GameData::showed_tutorial_brake}) {

@@ -46,8 +46,10 @@ public:
         if (GameData::race_type == 1 && level && level->nextGate < level->GetNumPins()) {
             int px, pz, ex, ez;
             level->GetSlalomCoords((level->row < 0 ? 0 : level->row) + level->nextGate, px, pz, ex, ez);
-            tx = float(px + ex) * 0.5f;
-            tz = float(pz + ez) * 0.5f;
+            tx = float(px) + float(ex - px) * gateAim;
+            tz = float(pz) + float(ez - pz) * gateAim;
+            // Slow enough to swing from side to side between the pins.
+            brake = car->GetSpeed(650) > slalomSpeed;
         } else {
             Spline const* curve = model.trackSpline;
             int const n = curve ? curve->getCPCount() : 0;
@@ -66,8 +68,10 @@ public:
     }
 
     int lookAhead = 3;
+    int slalomSpeed = 90;
+    float gateAim = 0.5f;  // where between pin and gate end to pass
     float brakeDistance = 2500.0f;
-    double tiltScale = 0.6;
+    double tiltScale = 1.0;
 
 private:
     MRace& race_;

@@ -121,8 +121,8 @@ public:
     // Hints over the scene (MRaceHints.cpp).
     void BuildBrakeHintBox();
     void DrawBrakeHint(int dt);
-    // Advances the wrong-way timers; true while the sign shows.
-    bool UpdateWrongWay(int dt);
+    // Advances the wrong-way timers of a car going the wrong way (or not); true while the sign shows.
+    bool WrongWayStep(int dt, bool wrong);
     void DrawWrongWay(int dt);
     void DrawCameraLabel();
 

@@ -93,10 +93,8 @@ void MRace::DrawBrakeHint(int dt) {
     }
 }
 
-bool MRace::UpdateWrongWay(int dt) {
-    Car* player = PlayerCar();
-    RaceInterface* rules = PlayerRules();
-    if (!player || !rules || player->IsCorrectDirection() || rules->raceFinished()) {
+bool MRace::WrongWayStep(int dt, bool wrong) {
+    if (!wrong) {
         wrong_way_ms = 0;
         return false;
     }
@@ -108,7 +106,10 @@ bool MRace::UpdateWrongWay(int dt) {
 }
 
 void MRace::DrawWrongWay(int dt) {
-    if (!UpdateWrongWay(dt) || wrong_way_image == kNoHandle) return;
+    Car* player = PlayerCar();
+    RaceInterface* rules = PlayerRules();
+    bool const wrong = player && rules && !player->IsCorrectDirection() && !rules->raceFinished();
+    if (!WrongWayStep(dt, wrong) || wrong_way_image == kNoHandle) return;
     canvas->SetColor(-1);
     canvas->DrawImage2D(wrong_way_image, (canvas->GetWidth() - canvas->GetImage2DWidth(wrong_way_image)) / 2,
                         GameData::isRetinaDisplay ? 100 : 60);
