@@ -13,14 +13,9 @@
 
 namespace {
 
+using race_test::Bits;
 using race_test::RaceRig;
 using testing_support::Pipeline;
-
-MRace::statusstruct Bits(unsigned a) {
-    MRace::statusstruct s;
-    s.a = a;
-    return s;
-}
 
 class RaceTouch : public race_test::RaceTest {
 protected:
