@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "ApplicationManager.h"
 #include "Engine.h"
@@ -13,7 +14,10 @@
 class BenchEngine {
 public:
     explicit BenchEngine(char const* name)
-        : bundle((std::filesystem::temp_directory_path() / (std::string("velmira-") + name)).string()) {
+        // The process id keeps two runs at the same time out of each other's folder.
+        : bundle((std::filesystem::temp_directory_path() /
+                  (std::string("velmira-") + name + "-" + std::to_string(getpid())))
+                     .string()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::filesystem::create_directories(bundle + "/data");
         setenv("VELMIRA_DATA", bundle.c_str(), 1);

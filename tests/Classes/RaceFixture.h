@@ -133,6 +133,13 @@ public:
     MRace* race = nullptr;  // owned by the manager
 };
 
+// A status word with these bits.
+inline MRace::statusstruct Bits(unsigned a) {
+    MRace::statusstruct s;
+    s.a = a;
+    return s;
+}
+
 // A race on the default screen and the first pipeline, loaded by the test.
 class RaceTest : public ::testing::Test {
 protected:

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "FrameTurn.h"
 #include "RaceFixture.h"
 #include "Race/RaceInterface.h"
+#include "Race/RoundRace.h"
 #include "Race/ReplayHandler.h"
 #include "TimetrialRecord.h"
 
@@ -153,6 +155,84 @@ TEST_F(RaceGhost, TheTimeTrialRecordsItsOwnRaceAfterEachRestartAndStoresItAsTheG
     rig.StartRacing();
     while (RaceTime(race()) < 500) rig.Frame(33);
     EXPECT_FALSE(KeyTimes(race()).empty());
+}
+
+// The ghost file's key-frame times.
+std::vector<long long> FileTimes(std::string const& bytes) {
+    std::vector<long long> t;
+    for (size_t at = 12; at + 36 <= bytes.size(); at += 36) {
+        long long v = 0;
+        std::memcpy(&v, bytes.data() + at + 28, 8);
+        t.push_back(v);
+    }
+    return t;
+}
+
+TEST_F(RaceGhost, ANewRecordWritesThatRunsGhostAndNothingElseTouchesTheFile) {
+    GameData::race_type = 0;
+    GameData::auto_gas = true;
+    rig.Load();
+    rig.Tilt(0.0);
+    int const id = GameData::current_car + GameData::current_track;
+    // Drives on to `ms` of race time, then the rules report the finish.
+    size_t taken = 0;  // key frames before the closing one
+    auto finishAt = [&](long long ms) {
+        while (RaceTime(race()) < ms) rig.Frame(33);
+        taken = race().ghost_recorder->GetKeyFrames()->length;
+        race().PlayerRules()->setRaceFinished(true);
+        long long const t = RaceTime(race());
+        rig.Frame(33);
+        EXPECT_TRUE(race().Has(MRace::kFinished));
+        return t;
+    };
+    auto raceAgain = [&] {
+        race().ResetData();
+        rig.StartRacing();
+    };
+
+    // The first finish beats "no record", after a restart in mid-race.
+    rig.StartRacing();
+    while (RaceTime(race()) < 1500) rig.Frame(33);
+    raceAgain();
+    long long const t = finishAt(2500);
+    EXPECT_EQ(t, GameData::time_trial_record[id]);
+    std::string const first = FileBytes(GhostFile());
+    ASSERT_EQ(12 + 36 * (taken + 1), first.size());
+    unsigned header[3] = {};
+    std::memcpy(header, first.data(), 12);
+    EXPECT_EQ(unsigned(id), header[0]);
+    EXPECT_EQ(unsigned(t), header[1]);
+    EXPECT_EQ(taken + 1, header[2]);
+    std::vector<long long> const times = FileTimes(first);
+    EXPECT_GE(times.front(), 160);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]) << i;
+    EXPECT_EQ(t, times.back());  // the closing key frame
+    EXPECT_LE(times.size(), size_t(t / 160) + 1);  // nothing of the abandoned run
+
+    // A slower run and an equal one leave the file as it was.
+    raceAgain();
+    finishAt(t + 400);
+    EXPECT_EQ(first, FileBytes(GhostFile()));
+    raceAgain();
+    while (RaceTime(race()) < t - 100) rig.Frame(33);
+    static_cast<RoundRace*>(race().PlayerRules())->raceTime = static_cast<unsigned>(t);
+    EXPECT_EQ(t, finishAt(0));
+    EXPECT_EQ(first, FileBytes(GhostFile()));
+
+    // A faster run whose file can't be written leaves the old one whole.
+    raceAgain();
+    {
+        testing_support::FileSizeLimit limit(100);
+        finishAt(t - 600);
+    }
+    EXPECT_LT(GameData::time_trial_record[id], t);  // it was a record
+    EXPECT_EQ(first, FileBytes(GhostFile()));
+    // The next record in the same load writes its own key frames.
+    raceAgain();
+    long long const faster = finishAt(t - 1000);
+    std::string const second = FileBytes(GhostFile());
+    EXPECT_GT(second.size(), 12u + 36u * 5);
+    EXPECT_EQ(faster, FileTimes(second).back());
 }
 
 TEST_F(RaceGhost, OnlyTheTimeTrialRecords) {

@@ -119,7 +119,7 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
 
 TEST_P(RaceLoading, AGhostRecordAddsTheGhostCarWithoutRules) {
     GameData::race_type = 0;
-    Array<CarKeyFrame*> frames;  // outlives the record, which empties it but keeps it
+    Array<CarKeyFrame*> frames;  // the record owns the key frames, not the array
     TimetrialRecord record(0);
     ArrayAdd<CarKeyFrame*>(new CarKeyFrame(), frames);
     record.SetKeyFrames(&frames);

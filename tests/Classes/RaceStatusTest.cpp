@@ -17,14 +17,9 @@
 
 namespace {
 
+using race_test::Bits;
 using race_test::RaceRig;
 using testing_support::Pipeline;
-
-MRace::statusstruct Bits(unsigned a) {
-    MRace::statusstruct s;
-    s.a = a;
-    return s;
-}
 
 class RaceStatus : public ::testing::Test {
 protected:

@@ -67,6 +67,15 @@ int GUI::ImageHeight(int id) const {
 
 void GUI::Initialize(SelvaEngine::PaintCanvas* c, int carCount, int raceType, int steerMode, bool autoGas, bool l,
                      SelvaEngine::ApplicationManager* m, unsigned f) {
+    // The slalom popup's texts, built once so no gate or frame builds a string.
+    static constexpr int kText[4] = {0, 3, 0, 1};
+    SelvaEngine::String const* penalty = GameData::gameText ? GameData::gameText->getText(2) : nullptr;
+    for (int type = 1; type <= 3; ++type) {
+        SelvaEngine::String const* first = GameData::gameText ? GameData::gameText->getText(kText[type]) : nullptr;
+        feedback_first[type] = first ? *first : SelvaEngine::String("", false);
+        feedback_second[type] = SelvaEngine::String(type == 3 ? "+3 " : "+10 ", false);
+        if (penalty) feedback_second[type] += *penalty;
+    }
     canvas = c;
     car_count = carCount;
     race_type = raceType;

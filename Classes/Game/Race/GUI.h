@@ -5,6 +5,7 @@
 // feedback, the track map, a flash and a vignette.
 
 #include "SVMath.h"
+#include "String.h"
 
 namespace SelvaEngine {
 class ApplicationManager;
@@ -142,6 +143,7 @@ public:
     int gear_pop_ms;
     int feedback_type, feedback_ms;
     int feedback_counts[4];
+    SelvaEngine::String feedback_first[4], feedback_second[4];  // the popup's two lines by result
     int stage_time, stage_time_ms;
 
 private:

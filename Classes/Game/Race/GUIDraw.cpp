@@ -105,19 +105,17 @@ void GUI::Draw() {
     if (race_type == 1 && feedback_ms > 0 && feedback_type >= 1 && feedback_type <= 3) {
         static constexpr int kIcon[4] = {0, 459, 458, 460};
         static constexpr unsigned kColour[4] = {0, 0xFF0000FFu, 0x15FF00FFu, 0xFFB700FFu};
-        static constexpr int kText[4] = {0, 3, 0, 1};
         canvas->SetColor(-1);
         canvas->DrawImage2D(Img(406), panel_x, popup_y - panelH / 2);
         if (feedback_type != 2) canvas->DrawImage2D(Img(406), panel_x, popup_y + panelH / 2);
         canvas->DrawImage2D(Img(kIcon[feedback_type]), feedback_x, feedback_y);
         if (font != kNone) {
             canvas->SetColor(static_cast<int>(kColour[feedback_type]));
-            SelvaEngine::String const first = Text(kText[feedback_type]);
+            SelvaEngine::String const& first = feedback_first[feedback_type];
             int const y1 = popup_y - (textH / 2 - 2);
             canvas->DrawString(font, first, panel_x + (panelW - canvas->GetTextWidth(font, first)) / 2, y1, false);
             if (feedback_type != 2) {
-                SelvaEngine::String second(feedback_type == 3 ? "+3 " : "+10 ", false);
-                second += Text(2);
+                SelvaEngine::String const& second = feedback_second[feedback_type];
                 canvas->DrawString(font, second, panel_x + (panelW - canvas->GetTextWidth(font, second)) / 2,
                                    y1 + panelH + 2, false);
             }
@@ -241,9 +239,11 @@ void GUI::LayoutTimes(int time, int x, bool useFont, unsigned fontHandle, bool w
     };
     int d, c, signW = 0;
     if (text) {
-        d = canvas->GetTextWidth(fontHandle, SelvaEngine::String("0", false));
-        c = canvas->GetTextWidth(fontHandle, SelvaEngine::String(":", false)) + 1;
-        if (withSign) signW = canvas->GetTextWidth(fontHandle, SelvaEngine::String(" + ", false));
+        // Measured with texts made once, so laying out a time allocates nothing.
+        static SelvaEngine::String const zero("0", false), colon(":", false), sign(" + ", false);
+        d = canvas->GetTextWidth(fontHandle, zero);
+        c = canvas->GetTextWidth(fontHandle, colon) + 1;
+        if (withSign) signW = canvas->GetTextWidth(fontHandle, sign);
     } else {
         d = ImageWidth(408);
         c = ImageWidth(418);
@@ -330,8 +330,10 @@ int GUI::DrawTimes(int time, int x, int y, int colour, bool useFont, unsigned fo
         if (g.image) {
             canvas->DrawImage2D(Img(g.image), g.x, y);
         } else {
-            char const text[2] = {g.text, 0};
-            canvas->DrawString(fontHandle, SelvaEngine::String(text, false), g.x, y, false);
+            // One text of one unit, reused: drawing a time allocates nothing.
+            static SelvaEngine::String glyph(" ", false);
+            glyph.buffer[0] = static_cast<unsigned char>(g.text);
+            canvas->DrawString(fontHandle, glyph, g.x, y, false);
         }
     }
     return layout.width;

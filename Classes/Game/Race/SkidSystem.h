@@ -34,7 +34,7 @@ public:
     void reset();
     void render();
 
-    // The four points of section `i` as they lie in the ring (not lifted).
+    // Corner 0..3 of `section` as it lies in the ring (not lifted).
     Vector Point(int section, int corner) const;
 
     SelvaEngine::PaintCanvas* canvas;
