@@ -110,10 +110,11 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
 
 TEST_P(RaceLoading, AGhostRecordAddsTheGhostCarWithoutRules) {
     GameData::race_type = 0;
+    // The record deletes the keyframes; the array stays the test's and outlives it.
+    Array<CarKeyFrame*> frames;
     TimetrialRecord record(0);
-    auto* frames = new Array<CarKeyFrame*>();
-    ArrayAdd<CarKeyFrame*>(new CarKeyFrame(), *frames);
-    record.SetKeyFrames(frames);
+    ArrayAdd<CarKeyFrame*>(new CarKeyFrame(), frames);
+    record.SetKeyFrames(&frames);
     GameData::ghost_record = &record;
     GameData::drive_againt_ghost = true;
     rig.Load();
