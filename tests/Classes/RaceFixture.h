@@ -49,7 +49,10 @@ inline std::string const& RaceBundle() {
 // Everything a race needs, for one pipeline and screen.
 class RaceRig {
 public:
-    explicit RaceRig(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2) {
+    // `bundle` is the data folder (the sample data unless a test gives another).
+    explicit RaceRig(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2,
+                     std::string const& bundle = RaceBundle())
+        : bundleEnv("VELMIRA_DATA", bundle) {
         gl.reset(new GLEngine(pipeline, pointWidth, pointHeight, scale));
         if (!gl->ready) return;
         gl->engine->PreUpdate();

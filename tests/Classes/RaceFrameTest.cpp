@@ -14,6 +14,7 @@
 #include "Race/GUI.h"
 #include "Race/RLevel.h"
 #include "Race/RoundRace.h"
+#include "Race/RoundRaceKI.h"
 #include "RaceFixture.h"
 #include "RecordingModule.h"
 #include "String.h"
@@ -102,6 +103,44 @@ TEST_F(RaceFrame, CountdownRunsEightyMsStepsStartsEnginesAndHandsOverToTheRace) 
     EXPECT_FALSE(race().Has(MRace::kCountdown));
     EXPECT_EQ(30, race().race_clock_ms);
     EXPECT_GT(race().race_steps, 0);
+}
+
+TEST_F(RaceFrame, AfterTheFinishTheCarSteersItselfUntilTheResults) {
+    Load(0);
+    rig.StartRacing();
+    for (int i = 0; i < 30; ++i) rig.Frame(33);
+    auto& rules = *static_cast<RoundRace*>((*race().race_rules)[0]);
+    rules.finished = true;
+    rig.Frame(33);
+    EXPECT_EQ(MRace::kFinished, race().status.a);
+    EXPECT_EQ(3500, race().finish_timer_ms);
+    EXPECT_FLOAT_EQ(2.0f, race().slow_motion);
+    // Time trial on track 0: a light left turn, whatever the controls say.
+    rig.Tilt(0.5);
+    SelvaEngine::SVMath::Matrix t0, t1;
+    rig.player().GetWorldMatrix(t0);
+    for (int i = 0; i < 30; ++i) rig.Frame(33);
+    rig.player().GetWorldMatrix(t1);
+    Vector const right0 = SelvaEngine::SVMath::VectorCross(SelvaEngine::SVMath::MatrixGetDir(t0), Vector(0, 1, 0));
+    EXPECT_LT(SelvaEngine::SVMath::VectorDot(SelvaEngine::SVMath::MatrixGetDir(t1), right0), -0.01f);
+    for (int i = 0; i < 120 && !race().Has(MRace::kResults); ++i) rig.Frame(33);
+    EXPECT_TRUE(race().Has(MRace::kResults));
+    EXPECT_LE(race().finish_timer_ms, 0);
+}
+
+TEST_F(RaceFrame, AgainstAComputerCarPlacesAreCountedEverySecond) {
+    Load(4);
+    rig.StartRacing();
+    ASSERT_EQ(2u, race().race_rules->length);
+    auto& computer = *static_cast<RoundRaceKI*>((*race().race_rules)[1]);
+    computer.behaviour = 9;  // none of the five: each frame's pick against the player replaces it
+    for (int i = 0; i < 40; ++i) rig.Frame(30);
+    EXPECT_GE(computer.behaviour, 0);
+    EXPECT_LE(computer.behaviour, 4);
+    EXPECT_GT(race().place_timer_ms, 0);
+    EXPECT_LE(race().place_timer_ms, 1000);
+    // One car leads, the other follows.
+    EXPECT_EQ(1, race().PlayerRules()->getCurrentPlace() + computer.getCurrentPlace());
 }
 
 TEST_F(RaceFrame, NegativeOrZeroFramesRunNothing) {

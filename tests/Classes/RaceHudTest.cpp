@@ -194,6 +194,12 @@ TEST_F(Hud, StartLampsLightOneACallWithTheirSounds) {
     }
     EXPECT_EQ(2, kit.countCalls("start 5"));
     EXPECT_EQ(1, kit.countCalls("start 0"));
+    // Frame by frame all four light in turn, each once.
+    gui->ResetData();
+    for (int remaining = 4100; remaining > -100; remaining -= 50) gui->UpdateCountdown(50, remaining);
+    for (bool lamp : gui->lamps) EXPECT_TRUE(lamp);
+    EXPECT_EQ(2 + 3, kit.countCalls("start 5"));
+    EXPECT_EQ(1 + 1, kit.countCalls("start 0"));
     // After a reset the lamps go out and light again.
     gui->ResetData();
     gui->UpdateCountdown(0, 4000);

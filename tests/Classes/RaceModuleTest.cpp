@@ -62,9 +62,11 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         char const* sky;
         int opponents, cars, rules;
         bool finishLine;
+        float shininess, sceneAmbient, materialAmbientBlue;
     } const cases[] = {
-        {0, 0, "race", 0, 1, 1, true},  {1, 1, "slalom", 0, 1, 1, true}, {2, 2, "brake", 0, 1, 1, false},
-        {4, 0, "race", 1, 2, 2, true},  {7, 0, "race", 1, 2, 2, true},
+        {0, 0, "race", 0, 1, 1, true, 96, 0.35f, 0.8f},   {1, 1, "slalom", 0, 1, 1, true, 56, 0.1f, 0.91f},
+        {2, 2, "brake", 0, 1, 1, false, 96, 0.7f, 0.5f},  {4, 0, "race", 1, 2, 2, true, 96, 0.35f, 0.8f},
+        {7, 0, "race", 1, 2, 2, true, 96, 0.35f, 0.8f},
     };
     for (Case const& c : cases) {
         GameData::race_type = static_cast<signed char>(c.type);
@@ -91,8 +93,12 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         EXPECT_EQ(sample.level.start[2], race.level->start[2]);
         EXPECT_EQ(sample.level.getStartRot(), race.level->getStartRot());
         EXPECT_EQ(c.finishLine, race.level->finishLineSet);
+        SelvaEngine::Engine const& engine = *rig.gl->engine;
+        EXPECT_FLOAT_EQ(c.shininess, engine.materialShininess);
+        EXPECT_FLOAT_EQ(c.sceneAmbient, engine.sceneAmbient[0]);
+        EXPECT_FLOAT_EQ(c.materialAmbientBlue, engine.materialAmbient[2]);
         // The sun of the hall is straight above; outside it stands low in the sky.
-        SelvaEngine::SVMath::Vector const sun = rig.gl->engine->lightDirection[0];
+        SelvaEngine::SVMath::Vector const sun = engine.lightDirection[0];
         if (c.type == 1) {
             EXPECT_FLOAT_EQ(1.0f, sun.y);
         } else {
@@ -110,8 +116,7 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
 
 TEST_P(RaceLoading, AGhostRecordAddsTheGhostCarWithoutRules) {
     GameData::race_type = 0;
-    // The record deletes the keyframes; the array stays the test's and outlives it.
-    Array<CarKeyFrame*> frames;
+    Array<CarKeyFrame*> frames;  // outlives the record, which empties it but keeps it
     TimetrialRecord record(0);
     ArrayAdd<CarKeyFrame*>(new CarKeyFrame(), frames);
     record.SetKeyFrames(&frames);
@@ -182,6 +187,30 @@ TEST_P(RaceLoading, SuspendWhileLoadingOrRacingPausesSafely) {
     race.OnSuspend();
     EXPECT_EQ(MRace::kFinished | MRace::kResults, race.status.a);
 }
+
+// A data folder without the race's files: the level, meshes, images and font.
+class RaceWithoutData : public ::testing::TestWithParam<Pipeline> {
+protected:
+    testing_support::TempDir empty;
+    RaceRig rig{GetParam(), 320, 480, 2, empty.path()};
+};
+
+TEST_P(RaceWithoutData, MissingFilesLeaveEmptyPiecesAndTheRaceRuns) {
+    ASSERT_TRUE(rig.ready());
+    GameData::race_type = 0;
+    rig.Load();
+    MRace& race = *rig.race;
+    EXPECT_TRUE(race.loaded);
+    EXPECT_EQ(0, race.level->getWidth());
+    EXPECT_EQ(0, race.level->getTrackSpline()->getCPCount());
+    rig.StartRacing();
+    for (int i = 0; i < 60; ++i) rig.Frame(33, i % 10 == 0);
+    EXPECT_TRUE(race.Has(MRace::kRacing));
+    EXPECT_GT(race.race_steps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, RaceWithoutData, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
+                         testing_support::PipelineName);
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, RaceLoading, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);

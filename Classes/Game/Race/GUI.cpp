@@ -98,7 +98,6 @@ void GUI::Initialize(SelvaEngine::PaintCanvas* c, int carCount, int raceType, in
     auto_gas = autoGas;
     ResetData();
     SetControls(steerMode, autoGas);
-    if (canvas) measure_width = DrawTimes(-123456789, -100, -100, 0, false, 0, false, true, false);
 }
 
 void GUI::Layout(int width, int height) {
@@ -126,11 +125,10 @@ void GUI::Layout(int width, int height) {
     counters_y = L ? 12 : 6;
     swipe_release_threshold = L ? 20 : 10;
     swipe_hold_threshold = L ? 30 : 15;
-    if (!canvas) {
-        TimeLayout measure;
-        LayoutTimes(-123456789, -100, false, 0, false, true, false, measure);
-        measure_width = measure.width;
-    }
+    // The widest signed time, laid out off-screen (drawing it would give the same width).
+    TimeLayout measure;
+    LayoutTimes(-123456789, -100, false, 0, false, true, false, measure);
+    measure_width = measure.width;
     stage_text_x = panel_x + (ImageWidth(406) - measure_width) / 2;
 }
 
