@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "EaseInOut.h"
 #include "Menu/MenuIngamePause.h"
+#include "Race/Car.h"
 #include "Race/GUI.h"
 #include "Race/RLevel.h"
 #include "RaceFixture.h"
@@ -92,6 +94,32 @@ TEST_F(RaceTouch, TouchesGoWhereThePhaseSends) {
         race().OnTouchEnd(x, y, &finger_);
         EXPECT_EQ(nullptr, race().pause_overlay->fader.activeTouch);
     }
+}
+
+TEST_F(RaceTouch, ARaceAgainstAComputerCarNeverShowsTheExplanation) {
+    Load(4);
+    GameData::showed_tutorial_time_trial = false;
+    Intro();
+    TapMiddle();
+    EXPECT_EQ(MRace::kCountdown, race().status.a);
+}
+
+TEST_F(RaceTouch, ARestartFromThePauseEndsBlackAtTheCountdownWithTheCarsOnTheGrid) {
+    Load(0);
+    SelvaEngine::SVMath::Vector const grid = rig.player().GetWorldPosition();
+    rig.StartRacing();
+    for (int i = 0; i < 60; ++i) rig.Frame(33);
+    race().OnSuspend();
+    race().pause_overlay->currentCommand = MenuIngamePause::kRestart;
+    rig.Frame(33);
+    EXPECT_EQ(MRace::kCountdown, race().status.a);
+    EXPECT_EQ(5000, race().countdown_ms);
+    EXPECT_EQ(0, race().race_clock_ms);
+    EXPECT_EQ(-1, race().exit_module);
+    EXPECT_FLOAT_EQ(255.0f, race().fade->GetValue());
+    SelvaEngine::SVMath::Vector const again = rig.player().GetWorldPosition();
+    EXPECT_NEAR(grid.x, again.x, 1.0f);
+    EXPECT_NEAR(grid.z, again.z, 1.0f);
 }
 
 TEST_F(RaceTouch, AStrokeUpShiftsUpAnyOtherDownAndATapShiftsNothing) {
