@@ -67,6 +67,16 @@ TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
     GUI& gui = *race.gui;
     rig.Frame(16, true);
     kits::RgbaImage const start = Grab("race_start");
+    {
+        // The roof above the brake pedal shows the car's blue paint, not the darkened
+        // underside of its texture (no reflection lightens it on the fixed-function path).
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = start.height * 515 / 1000; y < start.height * 56 / 100; ++y)
+            for (int x = start.width * 5 / 12; x < start.width * 7 / 12; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += start.pixels[(std::size_t(y) * start.width + x) * 4 + c];
+        EXPECT_GT(sum[2] / n, 45);
+        EXPECT_GT(sum[2] / n, sum[0] / n + 30);
+    }
     SVMath::Matrix t0;
     rig.player().GetWorldMatrix(t0);
     SVMath::Vector const p0 = SVMath::MatrixGetPosition(t0);
