@@ -8,7 +8,21 @@ namespace tools {
 
 namespace {
 
-constexpr int kGap = 2;  // blank pixels between pieces, so filtering never bleeds
+constexpr int kGap = 2;  // pixels between pieces, so filtering never reaches a neighbour
+
+// Repeats a piece's outer pixels one pixel outward: a picture stretched over the
+// screen then samples its own edge there, not the blank gap (no seam where
+// stretched pieces meet).
+void Extrude(Raster& atlas, Raster const& p, int x0, int y0) {
+    int const w = p.width(), h = p.height();
+    for (int y = -1; y <= h; ++y)
+        for (int x = -1; x <= w; ++x) {
+            if (x >= 0 && x < w && y >= 0 && y < h) continue;
+            int const ax = x0 + x, ay = y0 + y;
+            if (ax < 0 || ay < 0 || ax >= atlas.width() || ay >= atlas.height()) continue;
+            atlas.Set(ax, ay, p.At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)));
+        }
+}
 
 struct Piece {
     Raster const* picture;
@@ -88,7 +102,10 @@ bool PackAtlas(std::vector<Raster> const& regions, std::vector<GlyphFontSpec> co
     height = PowerOfTwo(std::max(height, 1));
 
     Raster atlas(width, height, Rgba{255, 255, 255, 0});
-    for (Piece const& p : pieces) atlas.Paste(*p.picture, p.x, p.y);
+    for (Piece const& p : pieces) {
+        atlas.Paste(*p.picture, p.x, p.y);
+        Extrude(atlas, *p.picture, p.x, p.y);
+    }
 
     out = SviFile();
     out.format = 1;

@@ -305,6 +305,14 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
     return file;
 }
 
+Raster PaintTextureBottomUp(int car, int colour, int size) {
+    Raster const top = PaintTexture(car, colour, size);
+    Raster r(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) r.Set(x, y, top.At(x, size - 1 - y));
+    return r;
+}
+
 Raster PaintTexture(int car, int colour, int size) {
     Rgba const paint = Car(car).paints[std::clamp(colour, 0, 6)].colour;
     Raster r(size, size, paint);

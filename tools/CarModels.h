@@ -28,6 +28,9 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail);
 // Textures: paint colour k, the glass texture (tint plus head and tail light areas), tyre, rim k,
 // interior, shadow, and the in-race light glows and wheel (tyre and rim).
 Raster PaintTexture(int car, int colour, int size);
+// The same with its rows stored bottom up, as the race samples its car meshes (at 1 - v):
+// the roof shows the paint, not the darkened underside.
+Raster PaintTextureBottomUp(int car, int colour, int size);
 Raster GlassTexture(int size);
 Raster TyreTexture(int size);
 Raster RimTexture(int car, int rim, int size);

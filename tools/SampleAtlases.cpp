@@ -208,13 +208,53 @@ Raster Pedal(int w, int h, Rgba c, std::string const& label, int s) {
     return r;
 }
 
+// One quarter of the screen's vignette, its dark corner at (0, 0). The four
+// quarters overlap by a pixel at the screen's centre lines, so the shade is
+// gone before the inner edges: no seam where they meet.
 Raster Vignette(int w, int h) {
     Raster r(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float const d = std::hypot(float(w - x) / w, float(h - y) / h) / 1.41421f;
-            r.Set(x, y, Rgba{0, 0, 0, std::uint8_t(std::min(255.0f, d * d * 230.0f))});
+            float const fade = std::max(0.0f, 1.0f - std::hypot(float(x) / w, float(y) / h));
+            r.Set(x, y, Rgba{0, 0, 0, std::uint8_t(fade * fade * 230.0f)});
         }
+    return r;
+}
+
+// Rev gauge dial: a dark disc with the track the segments light.
+Raster GaugeDial(int size, int s) {
+    Raster r(size, size);
+    float const c = size / 2.0f;
+    r.Ring(c, c, 0.0f, c - 0.5f, Rgba{0, 0, 0, 170});
+    r.Ring(c, c, c - 9.0f * s, c - 2.0f * s, Rgba{255, 255, 255, 30});
+    return r;
+}
+
+// One rev segment hanging from the gauge centre: only its outer end is lit.
+Raster GaugeSegment(int w, int h, Rgba outer, Rgba inner, int s) {
+    Raster r(w, h);
+    r.VerticalGradient(0, h - 7 * s, w, 6 * s, inner, outer);
+    return r;
+}
+
+// Speed panel: a bar behind the digits that widens into a round seat for the
+// gauge at its right end (the gauge centre is seatX from the right edge, seatY down).
+Raster SpeedPanel(int w, int barH, int seatX, int seatY, int radius, int s) {
+    Raster r(w, std::max(barH, seatY + radius));
+    Raster mask(r.width(), r.height());
+    mask.RoundRect(0, 0, w, barH, 6.0f * s, kWhite);
+    mask.Ring(float(w - seatX), float(seatY), 0.0f, float(radius), kWhite);
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < w; ++x) r.Set(x, y, Rgba{0, 0, 0, std::uint8_t(mask.At(x, y).a * 150 / 255)});
+    return r;
+}
+
+// Start-lamp frame: two sockets side by side; the frame is drawn twice, mirrored.
+Raster LampFrame(int lamp, int s) {
+    Raster r(2 * lamp, lamp + 2 * s);
+    r.RoundRect(0, 0, 2 * lamp, lamp + 2 * s, 10.0f * s, Rgba{10, 10, 12, 220});
+    for (int k = 0; k < 2; ++k)
+        r.Ring(lamp / 2.0f + k * lamp + s, lamp / 2.0f + s, 0.0f, lamp / 2.0f - 3.0f * s, Rgba{60, 60, 60, 255});
     return r;
 }
 
@@ -442,45 +482,40 @@ Raster BrandsRegion(int id, int s) {
 Raster IngameRegion(int id, int s) {
     Rgba const gear = kWhite;
     switch (id) {
-        case 400: {
-            Raster r(150 * s, 60 * s);
-            r.RoundRect(0, 0, 150 * s, 60 * s, 10.0f * s, Rgba{0, 0, 0, 150});
-            return r;
-        }
-        case 401: return Gradient(6 * s, 16 * s, Rgba{80, 240, 80, 255}, Rgba{30, 160, 30, 255});
-        case 402: return Gradient(6 * s, 16 * s, Rgba{255, 70, 50, 255}, Rgba{170, 20, 10, 255});
-        case 403: return Gradient(6 * s, 16 * s, Rgba{255, 220, 40, 255}, Rgba{200, 150, 0, 255});
+        // The gauge (52 across) sits in the speed panel's right end, right of
+        // the three speed digits and the unit; the gear number fits inside the
+        // lit ring.
+        case 400: return GaugeDial(52 * s, s);
+        case 401: return GaugeSegment(7 * s, 24 * s, Rgba{80, 240, 80, 255}, Rgba{30, 160, 30, 255}, s);
+        case 402: return GaugeSegment(7 * s, 24 * s, Rgba{255, 70, 50, 255}, Rgba{170, 20, 10, 255}, s);
+        case 403: return GaugeSegment(7 * s, 24 * s, Rgba{255, 220, 40, 255}, Rgba{200, 150, 0, 255}, s);
         case 404: return Arrow(60 * s, 80 * s, true, Rgba{255, 255, 255, 220});
-        case 405: return Panel(120 * s, 40 * s, s);
-        case 406: return Panel(200 * s, 44 * s, s);
+        case 405: return SpeedPanel(166 * s, 42 * s, 30 * s, 26 * s, 28 * s, s);
+        // The time rows: a short label, then the time 28 pixels in.
+        case 406: return Panel(120 * s, 28 * s, s);
         case 418: return Digit(8 * s, 20 * s, ":", kWhite);
         case 419: return Digit(20 * s, 30 * s, "9", kWhite);
         case 429: return Glow(80 * s, Rgba{255, 255, 255, 255});
         case 431: return Icon(44 * s, 44 * s, Rgba{0, 0, 0, 255}, "II", s);
         case 432: return Pedal(60 * s, 90 * s, kAccent, "BRAKE", s);
         case 433: return Pedal(60 * s, 90 * s, Rgba{40, 200, 60, 255}, "GAS", s);
-        case 434: {
-            Raster r(50 * s, 150 * s);
-            r.RoundRect(0, 0, 50 * s, 150 * s, 10.0f * s, Rgba{10, 10, 12, 220});
-            for (int k = 0; k < 3; ++k) r.Ring(25.0f * s, (27.0f + 48 * k) * s, 0.0f, 18.0f * s, Rgba{60, 60, 60, 255});
-            return r;
-        }
+        case 434: return LampFrame(40 * s, s);
         case 435: return Lamp(40 * s, Rgba{40, 230, 60, 255}, s);
         case 436: return Lamp(40 * s, Rgba{240, 30, 20, 255}, s);
-        case 437: return Digit(28 * s, 36 * s, "4", gear);
-        case 438: return Digit(28 * s, 36 * s, "1", gear);
-        case 439: return Digit(28 * s, 36 * s, "3", gear);
-        case 440: return Digit(28 * s, 36 * s, "2", gear);
-        case 441: return Digit(28 * s, 36 * s, "R", gear);
-        case 442: return Digit(28 * s, 36 * s, "6", gear);
-        case 443: return Digit(28 * s, 36 * s, "5", gear);
-        case 444: return Digit(28 * s, 36 * s, "7", gear);
-        case 450: return Digit(28 * s, 36 * s, "N", gear);
+        case 437: return Digit(20 * s, 26 * s, "4", gear);
+        case 438: return Digit(20 * s, 26 * s, "1", gear);
+        case 439: return Digit(20 * s, 26 * s, "3", gear);
+        case 440: return Digit(20 * s, 26 * s, "2", gear);
+        case 441: return Digit(20 * s, 26 * s, "R", gear);
+        case 442: return Digit(20 * s, 26 * s, "6", gear);
+        case 443: return Digit(20 * s, 26 * s, "5", gear);
+        case 444: return Digit(20 * s, 26 * s, "7", gear);
+        case 450: return Digit(20 * s, 26 * s, "N", gear);
         case 445: return TextPanel(220 * s, 44 * s, "WRONG WAY", Rgba{255, 60, 40, 255}, s);
-        case 446: return Digit(70 * s, 14 * s, "CURRENT", kWhite);
-        case 447: return Digit(70 * s, 14 * s, "RECORD", kWhite);
-        case 448: return Digit(36 * s, 12 * s, "KM/H", kWhite);
-        case 449: return Digit(36 * s, 12 * s, "MPH", kWhite);
+        case 446: return Digit(24 * s, 12 * s, "TIME", kWhite);
+        case 447: return Digit(24 * s, 12 * s, "BEST", kWhite);
+        case 448: return Digit(30 * s, 12 * s, "KM/H", kWhite);
+        case 449: return Digit(30 * s, 12 * s, "MPH", kWhite);
         case 451: return Vignette(64 * s, 64 * s);
         case 452: return Glow(96 * s, Rgba{255, 250, 220, 255});
         case 453: return Flare(48 * s, Rgba{255, 200, 120, 255});

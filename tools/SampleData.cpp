@@ -112,7 +112,7 @@ bool IngameCarTexture(int car, std::string part, Output& out) {
     int const size = small ? 64 : 128;
     int const colour = NumberAfter(part, "body_color");
     int const wheel = NumberAfter(part, "wheel");
-    if (colour >= 1) out.image = TextureFile(PaintTexture(car, colour - 1, size), true);
+    if (colour >= 1) out.image = TextureFile(PaintTextureBottomUp(car, colour - 1, size), true);
     else if (part == "glass") out.image = TextureFile(GlassTexture(size / 2), false);
     else if (part == "lights") out.image = TextureFile(LightTexture(16, false), false);
     else if (part == "brakelights") out.image = TextureFile(LightTexture(16, true), false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FrameTurn.h"
+#include "GameText.h"
 #include "Race/GUI.h"
 #include "RaceFixture.h"
 #include "photos/Photos.h"
@@ -66,6 +67,16 @@ TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
     GUI& gui = *race.gui;
     rig.Frame(16, true);
     kits::RgbaImage const start = Grab("race_start");
+    {
+        // The roof above the brake pedal shows the car's blue paint, not the darkened
+        // underside of its texture (no reflection lightens it on the fixed-function path).
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = start.height * 515 / 1000; y < start.height * 56 / 100; ++y)
+            for (int x = start.width * 5 / 12; x < start.width * 7 / 12; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += start.pixels[(std::size_t(y) * start.width + x) * 4 + c];
+        EXPECT_GT(sum[2] / n, 45);
+        EXPECT_GT(sum[2] / n, sum[0] / n + 30);
+    }
     SVMath::Matrix t0;
     rig.player().GetWorldMatrix(t0);
     SVMath::Vector const p0 = SVMath::MatrixGetPosition(t0);
@@ -94,7 +105,7 @@ TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
     EXPECT_GT(Changed(start, later, gui.speed_x, gui.speed_y, 3 * gui.ImageWidth(420), gui.ImageHeight(420)), 20);
     int const gw = gui.ImageWidth(400), gh = gui.ImageHeight(400);
     EXPECT_GT(Changed(start, later, gui.gauge_x - gw / 2, gui.gauge_y - gh / 2, gw, gh), 20);
-    EXPECT_GT(Changed(start, later, gui.time_x, gui.current_y - gui.ImageHeight(408) / 2, 80, gui.ImageHeight(408)), 10);
+    EXPECT_GT(Changed(start, later, gui.time_x, gui.current_y - gui.ImageHeight(408) / 2, 8 * gui.ImageWidth(408), gui.ImageHeight(408)), 10);
 
     // The listener is where the camera is.
     SVMath::Vector const camera =
@@ -103,6 +114,68 @@ TEST_P(RaceDrive, ATimeTrialWithTheLeftArrowHeld) {
     EXPECT_FLOAT_EQ(camera.z, race.listener_position.z);
     EXPECT_GT(SVMath::VectorLength(race.listener_position - listener0), 500.0f);
     EXPECT_TRUE(rig.kit.countCalls("set3DListenerAttributes") > 0);
+}
+
+// The HUD's pieces with the sample art, each drawn alone on grey and read back:
+// the time labels end where the time starts, the gear and rev ring stay off the
+// speed digits, and the vignette's four quarters meet without a seam.
+TEST_P(RaceDrive, HudPiecesKeepClearOfEachOther) {
+    rig.Load();
+    GUI& gui = *rig.race->gui;
+    SelvaEngine::PaintCanvas& canvas = rig.canvas();
+    auto drawn = [&](auto draw) {
+        rig.gl->engine->PreUpdate();
+        canvas.ClearBuffer(0x606060FFu);
+        canvas.Begin2d();
+        draw();
+        canvas.End2d();
+        rig.gl->engine->PreUpdate();
+        return Grab("hud_piece");
+    };
+    auto at = [](kits::RgbaImage const& im, int x, int y) { return &im.pixels[(std::size_t(y) * im.width + x) * 4]; };
+
+    kits::RgbaImage const times = drawn([&] { gui.DrawCurrentTime(83456, true); });
+    int green = 0, white = 0, greenLeft = 0, whiteRight = 0;
+    int const rowTop = gui.current_y - gui.ImageHeight(408) / 2;
+    for (int y = rowTop; y < rowTop + gui.ImageHeight(408); ++y) {
+        for (int x = gui.panel_x; x < gui.panel_x + gui.ImageWidth(406); ++x) {
+            unsigned char const* p = at(times, x, y);
+            if (p[1] > 160 && p[0] < 90 && p[2] < 90) {
+                ++green;
+                greenLeft += x < gui.time_x;
+            }
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                ++white;
+                whiteRight += x >= gui.time_x;
+            }
+        }
+    }
+    EXPECT_GT(green, 50);
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(0, greenLeft) << "time digits left of the time's place";
+    EXPECT_EQ(0, whiteRight) << "label pixels in the time";
+
+    // Another gear and a full rev ring change nothing on the speed digits and their unit.
+    int const unit = GameText::getLanguage() == 0 ? 449 : 448;
+    int const stripW = gui.unit_x + gui.ImageWidth(unit) - gui.speed_x;
+    kits::RgbaImage const low = drawn([&] { gui.DrawStats(1, 888, 0); });
+    kits::RgbaImage const high = drawn([&] { gui.DrawStats(5, 888, 100); });
+    EXPECT_EQ(0, Changed(low, high, gui.speed_x, gui.speed_y, stripW, gui.ImageHeight(420)));
+    EXPECT_GT(Changed(low, high, gui.gauge_x - gui.ImageWidth(400) / 2, 0, gui.ImageWidth(400), gui.ImageHeight(400)), 50);
+
+    kits::RgbaImage const shade = drawn([&] { gui.DrawVignette(); });
+    int const W = shade.width, H = shade.height;
+    auto near = [&](int x0, int y0, int x1, int y1) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(shade, x0, y0)[c], at(shade, x1, y1)[c], 2) << x0 << "," << y0;
+    };
+    for (int y : {H / 8, H / 4, 3 * H / 4}) {
+        near(W / 2 - 1, y, W / 2 - 4, y);
+        near(W / 2, y, W / 2 + 3, y);
+    }
+    for (int x : {W / 8, W / 4, 3 * W / 4}) {
+        near(x, H / 2 - 1, x, H / 2 - 4);
+        near(x, H / 2, x, H / 2 + 3);
+    }
 }
 
 // The results overlay's way: the same times in the HUD font.

@@ -57,8 +57,9 @@ public:
         if (!gl->ready) return;
         gl->engine->PreUpdate();
         canvas().SetResourceList(nullptr, 0);
-        BuildResourceList(&canvas());
+        // Before the list: the double-size screen takes the double-size atlases.
         GameData::isRetinaDisplay = scale == 2;
+        BuildResourceList(&canvas());
         for (int id = 0; id < FModSound::kNumEvents; ++id) kit.addEvent(id, id >= 51 ? 1 : 2);
         // The game state as the program starts it, the sounds on the recording kit.
         GameData::soundKit = &kit;

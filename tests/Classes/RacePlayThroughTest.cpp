@@ -134,9 +134,10 @@ protected:
         ASSERT_TRUE(PauseShown(MenuIngamePause::PAUSE_INTRO));
         TapButton(race().pause_overlay->introOkList->elements[0]);
         ASSERT_TRUE(RunUntil([&] { return Is(MRace::kCountdown); }, 40));
-        // The countdown fades in from black.
+        // The countdown fades in from black (its first frame has already let a trace of the scene through).
         rig.Frame(kFrame, true);
-        EXPECT_EQ(0u, rig.gl->ViewPixel(rig.gl->engine->backingWidth / 2, rig.gl->engine->backingHeight / 2) >> 8);
+        unsigned const centre = rig.gl->ViewPixel(rig.gl->engine->backingWidth / 2, rig.gl->engine->backingHeight / 2);
+        for (int shift : {8, 16, 24}) EXPECT_LE((centre >> shift) & 0xFFu, 2u) << std::hex << centre;
         ASSERT_TRUE(RunUntil([&] { return race().Has(MRace::kControlsInfo); }, 200));
         ASSERT_TRUE(PauseShown(MenuIngamePause::PAUSE_CONTROLS_INFO));
         TapButton(race().pause_overlay->controlsOkList->elements[0]);
