@@ -11,6 +11,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; tail -20 "$root/log" 2>/dev/null; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$root/home"
+save="$root/home/Velmira/velmira_gd"
 
 # Stops cleanly: exit code 1 and exactly one line on standard error.
 stops() {
@@ -22,11 +23,26 @@ stops() {
     [ "$(wc -l <"$root/log")" -eq 1 ] || fail "$what: not one line"
     echo "$what: $(cat "$root/log")"
 }
-# Runs until SIGINT (which saves and exits 0).
+# Runs until the save file has `size` bytes (any, when empty), then SIGTERM,
+# which ends the program with exit code 0.
 runs() {
     what=$1
-    shift
-    env "$@" timeout --preserve-status -s INT 4 "$program" >"$root/log" 2>&1 </dev/null
+    size=$2
+    shift 2
+    env "$@" "$program" >"$root/log" 2>&1 </dev/null &
+    pid=$!
+    i=0
+    while :; do
+        have=0
+        [ -f "$save" ] && have=$(wc -c <"$save")
+        if [ -n "$size" ]; then [ "$have" -eq "$size" ] && break; else [ "$have" -gt 0 ] && break; fi
+        i=$((i + 1))
+        [ $i -le 600 ] || { kill -KILL $pid; fail "$what: no save file within 60 s"; }
+        kill -0 $pid 2>/dev/null || fail "$what: the program ended early"
+        sleep 0.1
+    done
+    kill -TERM $pid
+    wait $pid
     rc=$?
     [ $rc -eq 0 ] || fail "$what: exit code $rc"
 }
@@ -40,12 +56,12 @@ mkdir "$root/bundle"
 cp -rs "$data/." "$root/bundle/"
 rm "$root/bundle/gb.lang"
 head -c 3000 /dev/urandom >"$root/bundle/gb.lang"
-runs "corrupt language file" VELMIRA_DATA="$root/bundle" LANGUAGE=en
+runs "corrupt language file" "" VELMIRA_DATA="$root/bundle" LANGUAGE=en
 [ "$(grep -c 'language file' "$root/log")" -eq 1 ] || fail "corrupt language file: not one line"
 echo "corrupt language file: $(grep 'language file' "$root/log")"
 
-save="$root/home/Velmira/velmira_gd"
-runs "first start" VELMIRA_DATA="$data"
+rm -f "$save"
+runs "first start" "" VELMIRA_DATA="$data"
 [ -s "$save" ] || fail "no save file"
 whole=$(wc -c <"$save")
 for damage in empty cut garbage; do
@@ -54,7 +70,6 @@ for damage in empty cut garbage; do
         cut) head -c 37 "$save" >"$root/cut" && mv "$root/cut" "$save" ;;
         garbage) head -c 5000 /dev/urandom >"$save" ;;
     esac
-    runs "$damage save file" VELMIRA_DATA="$data"
-    [ "$(wc -c <"$save")" -eq "$whole" ] || fail "$damage save file: not rewritten whole"
+    runs "$damage save file" "$whole" VELMIRA_DATA="$data"
 done
 echo "ok"
