@@ -1,5 +1,7 @@
 #include "GameText.h"
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -152,6 +154,7 @@ void GameText::setLanguage(short language, int textCount) {
 
 void GameText::ReadLangFile(unsigned int handle, int records) {
     if (handle == 0) {
+        std::fprintf(stderr, "The language file cannot be opened: the texts stay empty\n");
         release();
         return;
     }
@@ -162,6 +165,7 @@ void GameText::ReadLangFile(unsigned int handle, int records) {
     for (int k = 0; k < records; ++k) {
         unsigned char size[2];
         if (!SVFile::Read(sizeof size, size, handle)) {
+            std::fprintf(stderr, "The language file is cut off or damaged at text %d: the texts stay empty\n", k);
             release();
             SVFile::Close(handle);
             return;
@@ -169,6 +173,7 @@ void GameText::ReadLangFile(unsigned int handle, int records) {
         unsigned int const length = (static_cast<unsigned int>(size[0]) << 8) | size[1];
         bytes.assign(length + 1, 0);
         if (!SVFile::Read(length, bytes.data(), handle)) {
+            std::fprintf(stderr, "The language file is cut off or damaged at text %d: the texts stay empty\n", k);
             release();
             SVFile::Close(handle);
             return;
