@@ -45,8 +45,8 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 enum class Pipeline { ES2, ES1 };
-// Races run in 50 ms frames: the physics keeps its own step, the screen is drawn less often.
-constexpr int kDriveFrame = 50;
+// Races run in 33 ms frames, as on the phone: the slalom autopilot steers well only that often.
+constexpr int kDriveFrame = 33;
 enum : unsigned { kRaceModule = 0, kShowroomModule = 1, kMenuModule = 2 };
 
 int Channel(unsigned rgb, int k) { return int((rgb >> (16 - 8 * k)) & 0xFF); }
