@@ -9,6 +9,8 @@
 #include "ModCarConfig.h"
 #include "PaintCanvas.h"
 
+#include <algorithm>
+
 using SelvaEngine::String;
 
 namespace {
@@ -71,7 +73,13 @@ void ModCarConfig::OnRender2D() {
     }
     if (s & kMain) {
         int const language = GameText::getLanguage();
-        bool const small = (language == 10 || language == 11) && brand == 4;
+        // The name sits centred between the back button and the brand logo at
+        // the right; a name too long for that gap drops to the text font.
+        int const gap = hp(10);
+        int const room = 2 * std::min(W / 2 - (hp(6) + ImageW(imgBack)) - gap,
+                                      W - hp(15) - ImageW(imgLogo) - gap - W / 2);
+        bool const small = ((language == 10 || language == 11) && brand == 4) ||
+                           canvas->GetTextWidth(headlineFont, carName) > room;
         MenuElements::drawHeadline(small ? textFont : headlineFont, carName, alpha, steady);
     }
     if (s & kData) DrawTechData(alpha);
