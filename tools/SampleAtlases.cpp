@@ -69,7 +69,8 @@ Raster Arrow(int w, int h, bool left, Rgba c) {
 
 Raster BackButton(int w, int h, bool pressed, int s) {
     Raster r = PlainButton(w, h, pressed, s);
-    r.Triangle(h * 0.25f, h * 0.5f, h * 0.6f, h * 0.22f, h * 0.6f, h * 0.78f, kWhite);
+    // The arrow keeps to the left end; the caption is drawn right of centre.
+    r.Triangle(h * 0.2f, h * 0.5f, h * 0.5f, h * 0.25f, h * 0.5f, h * 0.75f, kWhite);
     return r;
 }
 
@@ -320,8 +321,8 @@ Raster MainMenuRegion(int id, int s) {
         case 100: return PlainButton(84 * s, 36 * s, false, s);
         case 101: return PlainButton(84 * s, 36 * s, true, s);
         case 102: return Panel(220 * s, 30 * s, s);
-        case 103: return BackButton(64 * s, 28 * s, false, s);
-        case 104: return BackButton(64 * s, 28 * s, true, s);
+        case 103: return BackButton(80 * s, 28 * s, false, s);
+        case 104: return BackButton(80 * s, 28 * s, true, s);
         case 105: return Button(100 * s, 40 * s, kAccent, kAccentDark, s);
         case 106: return Button(100 * s, 40 * s, Rgba{255, 120, 100, 255}, kAccent, s);
         case 109: return BoxCorner(8 * s);

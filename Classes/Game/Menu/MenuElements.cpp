@@ -129,10 +129,11 @@ void MenuElements::drawRoundBoxBig(float alpha) {
                        w - static_cast<int>(w * 0.17), h - hp(72) - static_cast<int>(h * 0.15), alpha);
 }
 
-void MenuElements::drawHeadline(unsigned int font, String const& text, float alpha, bool fixed) {
+void MenuElements::drawHeadline(unsigned int font, String const& text, float alpha, bool fixed, int centreX) {
     Canvas->SetColor(255, 255, 255, alphaByte(alpha, 255));
     float const slide = fixed ? 0.0f : 1.0f - alpha;
-    int const x = (Canvas->GetWidth() - Canvas->GetTextWidth(font, text)) / 2;
+    int const centre = centreX < 0 ? Canvas->GetWidth() / 2 : centreX;
+    int const x = centre - Canvas->GetTextWidth(font, text) / 2;
     int const y = static_cast<int>(static_cast<float>(-hp(72)) * slide) + (hp(72) - lineHeight()) / 2;
     Canvas->DrawString(font, text, x, y, false);
 }

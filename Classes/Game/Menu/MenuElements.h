@@ -52,7 +52,9 @@ public:
     static void drawRoundBoxCustom(int x, int y, int w, int h, float alpha);
     static void drawRoundBoxSmall(float alpha);
     static void drawRoundBoxBig(float alpha);
-    static void drawHeadline(unsigned int font, SelvaEngine::String const& text, float alpha, bool fixed = true);
+    // Centred on the screen, or on centreX when one is given.
+    static void drawHeadline(unsigned int font, SelvaEngine::String const& text, float alpha, bool fixed = true,
+                             int centreX = -1);
 
     // The first line of `text` (which ends with a newline) at maxWidth pixels.
     static void getLine(SelvaEngine::PaintCanvas* canvas, unsigned int font, SelvaEngine::String const& text,

@@ -9,6 +9,8 @@
 #include "ModCarConfig.h"
 #include "PaintCanvas.h"
 
+#include <algorithm>
+
 using SelvaEngine::String;
 
 namespace {
@@ -71,8 +73,18 @@ void ModCarConfig::OnRender2D() {
     }
     if (s & kMain) {
         int const language = GameText::getLanguage();
-        bool const small = (language == 10 || language == 11) && brand == 4;
-        MenuElements::drawHeadline(small ? textFont : headlineFont, carName, alpha, steady);
+        // The name sits centred between the back button and the brand logo at
+        // the right. A name too long for that drops to the text font and, if
+        // still too long, centres in the free gap instead of on the screen.
+        int const gap = hp(10);
+        int const left = hp(6) + ImageW(imgBack) + gap;
+        int const right = W - hp(15) - ImageW(imgLogo) - gap;
+        int const room = 2 * std::min(W / 2 - left, right - W / 2);
+        bool const small = ((language == 10 || language == 11) && brand == 4) ||
+                           canvas->GetTextWidth(headlineFont, carName) > room;
+        unsigned int const font = small ? textFont : headlineFont;
+        int const centre = canvas->GetTextWidth(font, carName) > room ? (left + right) / 2 : -1;
+        MenuElements::drawHeadline(font, carName, alpha, steady, centre);
     }
     if (s & kData) DrawTechData(alpha);
     if (s & kColours) {
