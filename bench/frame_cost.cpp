@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ApplicationManager.h"
+#include "BenchGl.h"
 #include "BenchAtlas.h"
 #include "Engine.h"
 #include "IApplicationModule.h"
@@ -94,22 +95,13 @@ bool SameUniform(GLint location, std::vector<unsigned char> bytes) {
     return SameIn(shadow.uniforms, std::make_pair(shadow.program, location), bytes);
 }
 
-template <typename F>
-F Real(char const* name) {
-    void* const p = dlsym(RTLD_NEXT, name);
-    if (!p) {
-        std::fprintf(stderr, "no GL entry point %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(p);
-}
 
 }  // namespace
 
 // Forwards one entry point; `check` says whether the call sets a value already set.
 #define FORWARD(ret, name, params, args, check)            \
     extern "C" ret name params {                           \
-        static auto const real = Real<ret(*) params>(#name); \
+        static auto const real = bench_gl::Real<ret(*) params>(#name); \
         Count(#name, (check));                             \
         return real args;                                  \
     }
@@ -288,13 +280,8 @@ private:
     unsigned int camera = 0xFFFFFFFFu, root = 0xFFFFFFFFu;
 };
 
-template <typename F>
-double MillisPerFrame(int frames, F&& frame) {
-    for (int i = 0; i < 10; ++i) frame();
-    auto const start = Clock::now();
-    for (int i = 0; i < frames; ++i) frame();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-}
+using bench_gl::MillisPerFrame;
+
 
 struct Result {
     double raw = 0, bare = 0, full = 0, callsPerMesh = 0, redundantPerMesh = 0;
@@ -340,12 +327,7 @@ Result RunPipeline(bool es2) {
         window->SwapBuffers();
         glFinish();
     };
-    auto bare = [&] {
-        engine->PreUpdate();
-        engine->ClearBuffer(0x102030FF);
-        engine->SwapBuffer();
-        glFinish();
-    };
+    auto bare = [&] { bench_gl::BareFrame(engine); };
     // Blocks of each in turn, the median block of each: the machine's load changes during a run.
     std::vector<double> raws;
     std::vector<double> bares;

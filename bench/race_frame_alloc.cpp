@@ -7,16 +7,12 @@
 // steady frame allocates.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "AllocationCounter.h"
 #include "BenchEngine.h"
-#include "ApplicationManager.h"
+#include "BenchRace.h"
 #include "Engine.h"
-#include "FModSound.h"
 #include "GameData.h"
-#include "GameText.h"
 #include "Menu/MenuIngamePause.h"
 #include "Menu/MenuIngameResults.h"
 #include "PaintCanvas.h"
@@ -24,82 +20,17 @@
 #include "Race/MRace.h"
 #include "Race/ReplayHandler.h"
 #include "Race/SkidSystem.h"
-#include "TimetrialRecord.h"
-#include "ResourceFiles.h"
-#include "ResourceList.h"
-#include "SampleTexts.h"
-#include "audio/OpenALEventSystem.h"
-
-namespace {
-
-void SetUpGame() {
-    GameData::race_type = 0;
-    GameData::current_car = GameData::current_brand = 2;
-    GameData::steer_mode = 0;
-    GameData::auto_gas = true;
-    GameData::isRetinaDisplay = true;
-    GameData::initialize();
-    GameData::gameText->setLanguage(0, tools::kTextCount);
-    // Every explanation seen, so the race runs on without its pages.
-    for (bool* seen : {&GameData::showed_tutorial_time_trial, &GameData::showed_tutorial_slalom,
-                       &GameData::showed_tutorial_brake, &GameData::showed_tutorial_control_man_gear_on,
-                       &GameData::showed_tutorial_control_man_gear_off, &GameData::showed_tutorial_control_auto_gas_on,
-                       &GameData::showed_tutorial_control_accel})
-        *seen = true;
-}
-
-}  // namespace
 
 int main() {
     BenchEngine bench("race-frame-alloc");
     // The save file the race writes stays in the benchmark's own folder.
     setenv("XDG_DATA_HOME", (bench.bundle + "/home").c_str(), 1);
     std::filesystem::create_directories(bench.bundle + "/home");
-    std::string error;
-    if (!WriteGameSampleData(bench.bundle, error)) {
-        std::printf("sample data not written: %s\n", error.c_str());
-        return 1;
-    }
-    if (!bench.Open("race_frame_alloc")) return 1;
-    SelvaEngine::Engine* const engine = bench.engine;
-    SelvaEngine::ApplicationManager* const manager = engine->manager;
-    BuildResourceList(manager->canvas);
-    audio::OpenALKit kit{audio::OpenALOptions{audio::OpenALOptions::Output::Loopback, nullptr, 44100}};
-    GameData::soundKit = &kit;
-    SetUpGame();
-    // A ghost to race against, longer than the run: a straight line of key frames by the start.
-    Array<CarKeyFrame*> ghostKeys;
-    for (int k = 1; k <= 400; ++k) {
-        ArrayAdd(new CarKeyFrame{0, 0, 0, 1, 99000.0f, 0.0f, 147000.0f + 20.0f * k, 160LL * k, 0, 0}, ghostKeys);
-    }
-    TimetrialRecord ghost(0);
-    ghost.SetKeyFrames(&ghostKeys);
-    GameData::drive_againt_ghost = true;
-    GameData::ghost_record = &ghost;
-
-    auto* race = new MRace();
-    manager->RegisterApplicationModule(0, race);
-    manager->SetCurrentApplicationModule(0);
-    long long t = 1000;
-    auto frame = [&] {
-        // The device held tilted to the left, as the host feeds it.
-        engine->SetAccelValue(0.0, -0.2, -0.98);
-        engine->SetGravValue(0.0, -0.2, -0.98);
-        manager->OnUpdate(t += 16);
-    };
-    for (int i = 0; i < 400 && !race->loaded; ++i) frame();
-    if (!race->loaded) {
-        std::printf("the race did not load\n");
-        return 1;
-    }
-    // A tap ends the intro; the countdown runs into the race.
-    race->OnTouchBegin(480, 320, reinterpret_cast<void*>(1));
-    race->OnTouchEnd(480, 320, reinterpret_cast<void*>(1));
-    for (int i = 0; i < 600 && !race->Has(MRace::kRacing); ++i) frame();
-    if (!race->Has(MRace::kRacing)) {
-        std::printf("the race did not start\n");
-        return 1;
-    }
+    if (!BenchRace::WriteData(bench) || !bench.Open("race_frame_alloc")) return 1;
+    auto* game = new BenchRace(bench);
+    MRace* const race = game->race;
+    auto frame = [&] { game->Step(); };
+    if (!game->Start()) return 1;
     // Every gear and engine sound once heard, the frame is steady.
     for (int i = 0; i < 1500; ++i) frame();
 
@@ -163,10 +94,7 @@ int main() {
     // The engine goes first (its manager releases the race), then the game state.
     delete bench.engine;
     bench.engine = nullptr;
-    GameData::release();
-    GameData::soundKit = nullptr;
-    GameData::drive_againt_ghost = false;
-    GameData::ghost_record = nullptr;
+    delete game;
     std::printf("racing steps in them: %lld, still racing: %s\n", ran, racing ? "yes" : "no");
     std::printf("ghost replaying: %s, key frames recorded in them: %u, ribbon sections laid: %d\n",
                 replaying ? "yes" : "no", taken, sections);
