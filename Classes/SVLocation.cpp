@@ -19,10 +19,13 @@
 #include "net/Http.h"
 #include "net/UrlEncode.h"
 #include "net/UrlOpener.h"
+#include "settings/Setting.h"
 
 namespace SelvaEngine {
 
 namespace {
+
+using kits::Setting;
 
 // Texts from the service are cut to this many characters.
 constexpr std::size_t kMaxFieldChars = 256;
@@ -172,11 +175,6 @@ std::optional<std::string> PhoneForUrl(std::string const& phone) {
     }
     if (out.empty()) return std::nullopt;
     return out;
-}
-
-std::string Setting(char const* name, char const* fallback) {
-    char const* v = std::getenv(name);
-    return v && *v ? v : fallback;
 }
 
 std::string WithoutTrailingSlash(std::string s) {

@@ -8,6 +8,7 @@
 #include "Utf8.h"
 #include "net/UrlEncode.h"
 #include "net/UrlOpener.h"
+#include "settings/Setting.h"
 
 std::string ToUtf8(SelvaEngine::String const* text) {
     std::string out;
@@ -41,6 +42,5 @@ std::string MailtoUrl(std::string const& recipient, std::string const& subject, 
 }
 
 std::string ConfiguredUrl(char const* variable) {
-    char const* value = std::getenv(variable);
-    return value ? std::string(value) : std::string();
+    return kits::Setting(variable, "");
 }

@@ -11,6 +11,9 @@
 #include "community/LeaderboardCategories.h"
 #include "FileInterfaceIPhone.h"
 #include "community/LocalCommunity.h"
+#include "settings/Setting.h"
+
+using kits::Setting;
 
 namespace {
 
@@ -33,12 +36,6 @@ constexpr double kDismissDelay = 1.0;
 double MonotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A deployment setting with its documented default; the value is never printed.
-std::string Setting(char const* name, char const* fallback) {
-    char const* value = std::getenv(name);
-    return value && *value ? value : fallback;
 }
 
 // Truncation toward zero, kept inside the range of the service's scores.

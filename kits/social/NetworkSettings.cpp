@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 
+#include "settings/Setting.h"
+
 namespace social {
 
-std::string Setting(char const* name, char const* fallback) {
-    char const* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
+using kits::Setting;
 
 namespace {
 

@@ -21,7 +21,4 @@ struct NetworkSettings {
 // Read from the environment each time, so a changed setting holds at once.
 NetworkSettings SettingsFor(Network network);
 
-// An environment variable, or the fallback when it is unset or empty.
-std::string Setting(char const* name, char const* fallback);
-
 }  // namespace social

@@ -10,6 +10,7 @@
 #include "ModCarConfig.h"
 #include "PaintCanvas.h"
 #include "SVLocation.h"
+#include "settings/Setting.h"
 
 using SelvaEngine::String;
 using SelvaEngine::SVLocationEntry;
@@ -28,8 +29,7 @@ int WholeMetres(double distance) {
 String ModCarConfig::HomePageUrl(int brand) {
     char const* const name = brand == 3 ? "VELMIRA_HOME_URL_3" : "VELMIRA_HOME_URL_5";
     char const* const fallback = brand == 3 ? "https://www.molvera.example/" : "https://www.tolvani.example/";
-    char const* const value = std::getenv(name);
-    return String(value && *value ? value : fallback, false);
+    return String(kits::Setting(name, fallback).c_str(), false);
 }
 
 bool ModCarConfig::IsPlainMailAddress(String const& address) {
