@@ -2,7 +2,11 @@
 // child blocks, and the tangent frames of the shader pipeline.
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Engine.h"
@@ -100,6 +104,39 @@ bool ComputeTangents(Mesh& m) {
         StoreFrame(m, v, DefaultTangent(normal));
     }
     return true;
+}
+
+// While a file is read, the meshes whose tangent frames are still to be
+// computed; null when a block is read on its own.
+thread_local std::vector<Mesh*>* pendingFrames = nullptr;
+
+// The frames of every block, spread over the cores when there are enough
+// vertices to pay for the threads. Each block is computed whole by one thread,
+// so the result is the one a single thread gives.
+bool ComputeAllTangents(std::vector<Mesh*> const& meshes) {
+    unsigned long long vertices = 0;
+    for (Mesh const* m : meshes) vertices += m->vertexCount;
+    unsigned int const cores = std::max(1u, std::thread::hardware_concurrency());
+    unsigned int const workers =
+        static_cast<unsigned int>(std::min<unsigned long long>({cores, meshes.size(), vertices / 32768 + 1}));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < meshes.size(); i = next++) {
+            if (!ComputeTangents(*meshes[i])) ok = false;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned int i = 1; i < workers; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (std::system_error const&) {
+            break;  // fewer threads: this one does the rest
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return ok;
 }
 
 // One track record: the time into a key frame and into the frame rate.
@@ -255,7 +292,13 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
                 for (int j = 0; j < 3; ++j) mesh->normals[v * 3 + j] = std::fmax(-1.0f, std::fmin(1.0f, unit[j]));
             }
         }
-        if (Engine::enableShader && !ComputeTangents(*mesh)) return -1;
+        if (Engine::enableShader) {
+            if (pendingFrames) {
+                pendingFrames->push_back(mesh);
+            } else if (!ComputeTangents(*mesh)) {
+                return -1;
+            }
+        }
     }
     if (flags & 0x08) {
         if (!AllocateArray(mesh->colors, n * 4u)) return -1;
@@ -339,6 +382,10 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
     }
     ok = ok && versions != 0;
     timeBetweenFrames = 1000000.0f;
+    // Frames are computed once the whole file is read (a block that fails to
+    // read is released before then and never computed).
+    std::vector<Mesh*> frames;
+    pendingFrames = &frames;
     if (ok && versions != kMeshVersion1) ok = SVFile::Skip(2, handle);
     ok = ok && ReadRaw(handle, &top->flags, 1) && top->flags != 0;
 
@@ -362,6 +409,8 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
         }
     }
 
+    pendingFrames = nullptr;
+    if (ok && !frames.empty()) ok = ComputeAllTangents(frames);
     if (!ok) {
         SVOut("Error: Reading Mesh %s\n", fileName);
         MeshRelease(engine, mesh);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Engine.h"
@@ -312,6 +313,60 @@ TEST_F(MeshFile, TangentFramesOnTheShaderPipeline) {
             EXPECT_TRUE(std::isfinite(mesh->binormals[v * 3]));
         }
     }
+}
+
+// A bumpy grid whose texture mapping turns with `turn`, so that each block's frames differ.
+SvmBlock Grid(int side, int turn) {
+    SvmBlock b;
+    for (int z = 0; z < side; ++z) {
+        for (int x = 0; x < side; ++x) {
+            float const u = x / float(side), v = z / float(side);
+            b.positions.insert(b.positions.end(), {x * 1.0f, float((x * z + turn) % 5), z * 1.0f});
+            b.texCoords.insert(b.texCoords.end(), {turn % 2 ? v : u, turn % 2 ? u * turn : v});
+            b.normals.insert(b.normals.end(), {0.0f, 1.0f, 0.0f});
+        }
+    }
+    for (int z = 0; z + 1 < side; ++z) {
+        for (int x = 0; x + 1 < side; ++x) {
+            auto const v = static_cast<unsigned short>(z * side + x);
+            auto const s = static_cast<unsigned short>(side);
+            b.indices.insert(b.indices.end(), {v, static_cast<unsigned short>(v + s), static_cast<unsigned short>(v + 1),
+                                               static_cast<unsigned short>(v + 1), static_cast<unsigned short>(v + s),
+                                               static_cast<unsigned short>(v + s + 1)});
+        }
+    }
+    return b;
+}
+
+// A file of many large blocks has its frames computed side by side: each
+// block's frames are bit for bit those of the same block loaded on its own,
+// and a file that breaks off after some blocks fails cleanly.
+TEST_F(MeshFile, ManyBlocksGetTheFramesOfEachBlockAlone) {
+    Engine::enableShader = true;
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x17;
+    for (int turn = 0; turn < 6; ++turn) file.blocks.push_back(Grid(90, turn));
+    ASSERT_EQ(Load(file, "all.svm"), 1);
+    Mesh* all = mesh;
+    mesh = nullptr;
+    ASSERT_NE(all->animationNode, nullptr);
+    ASSERT_EQ(all->animationNode->meshes.length, 6u);
+    for (int turn = 0; turn < 6; ++turn) {
+        SvmFile one = file;
+        one.blocks = {file.blocks[turn]};
+        ASSERT_EQ(Load(one), 1);
+        Mesh const* part = all->animationNode->meshes[turn];
+        ASSERT_EQ(part->vertexCount, mesh->vertexCount);
+        size_t const floats = mesh->vertexCount * 3u;
+        EXPECT_EQ(std::memcmp(part->tangents, mesh->tangents, floats * 4), 0) << turn;
+        EXPECT_EQ(std::memcmp(part->binormals, mesh->binormals, floats * 4), 0) << turn;
+    }
+    SelvaEngine::MeshRelease(&engine, &all);
+
+    std::string const bytes = tools::EncodeSvm(file);
+    EXPECT_EQ(LoadBytes(bytes.substr(0, bytes.size() * 2 / 3)), -1);
+    EXPECT_EQ(mesh, nullptr);
 }
 
 std::string Nested(int depth) {
