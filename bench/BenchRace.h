@@ -1,8 +1,9 @@
 #pragma once
-// A steady time trial on the sample data for the race benchmarks: the game
-// state set as a player leaves it (every explanation seen, automatic gas, the
-// device tilted), a stored ghost to race against, the race run into its racing
-// part. The game state is put back when it goes.
+// A steady race on the sample data for the race benchmarks: the game state set
+// as a player leaves it (every explanation seen, automatic gas, the device
+// tilted), the race run into its racing part. A time trial (race type 0) has a
+// stored ghost to race against; race type 4 brings its computer car. The game
+// state is put back when it goes.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +34,10 @@ public:
     }
 
     // Needs the bench opened on the written data.
-    explicit BenchRace(BenchEngine& bench) : engine(bench.engine), manager(bench.engine->manager) {
+    explicit BenchRace(BenchEngine& bench, int raceType = 0) : engine(bench.engine), manager(bench.engine->manager) {
         BuildResourceList(manager->canvas);
         GameData::soundKit = &kit;
-        GameData::race_type = 0;
+        GameData::race_type = raceType;
         GameData::current_car = GameData::current_brand = 2;
         GameData::steer_mode = 0;
         GameData::auto_gas = true;
@@ -64,6 +65,7 @@ public:
     ~BenchRace() {
         GameData::release();
         GameData::soundKit = nullptr;
+        GameData::race_type = 0;
         GameData::drive_againt_ghost = false;
         GameData::ghost_record = nullptr;
     }

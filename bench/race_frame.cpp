@@ -1,7 +1,7 @@
 // What a steady race frame costs against what the GL driver itself needs for
 // it, on both pipelines at 960 x 640: (a) a bare clear-and-present frame, (b) a
-// time-trial frame on the sample track (the player's car, the HUD, skid marks,
-// the flare and a ghost), and (c) the driver's floor of that frame: its draws,
+// race frame on the sample track (the player's car, the HUD, skid marks and the
+// flare; in a time trial with a ghost, and in a race with a computer car), and (c) the driver's floor of that frame: its draws,
 // seen once as they reach GL, replayed by a minimal loop of our own (one
 // program per kind of draw, one matrix upload and one draw per mesh) on the
 // same vertex data and texture names. Every timed frame waits for GL to finish.
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ApplicationManager.h"
@@ -424,9 +425,23 @@ struct Result {
     double bare = 0, race = 0, floor = 0;
 };
 
-Result RunPipeline(bool es2) {
+// The kinds of race measured: a time trial against a ghost, a race against a computer car.
+struct RaceKind {
+    int type;
+    char const* name;
+};
+RaceKind const kRaces[] = {{0, "time trial with a ghost"}, {4, "race with a computer car"}};
+
+std::string const& Label(bool es2, RaceKind const& kind) {
+    static std::string label;
+    label = std::string(es2 ? "ES 2.0, " : "ES 1.1, ") + kind.name;
+    return label;
+}
+
+Result RunPipeline(bool es2, RaceKind const& kind) {
     Result r;
-    char const* const name = es2 ? "ES 2.0" : "ES 1.1";
+    std::string const label = Label(es2, kind);
+    char const* const name = label.c_str();
     BenchEngine bench(es2 ? "race-frame-es2" : "race-frame-es1");
     if (!BenchRace::WriteData(bench)) return r;
     if (!bench.Open("race_frame", es2) || SelvaEngine::Engine::enableShader != es2) {
@@ -435,7 +450,7 @@ Result RunPipeline(bool es2) {
     }
     es2Run = es2;
     SelvaEngine::Engine* const engine = bench.engine;
-    auto* game = new BenchRace(bench);
+    auto* game = new BenchRace(bench, kind.type);
     MRace* const race = game->race;
     bool const started = game->Start();
     // Skid marks laid on every frame, as while the car slides.
@@ -446,7 +461,9 @@ Result RunPipeline(bool es2) {
         }
         glFinish();
     };
-    for (int i = 0; started && i < 600; ++i) raceFrame();
+    // The computer car stays on the grid (nothing drives it): its race is
+    // measured while the player's car is still beside it, both in view.
+    for (int i = 0; started && i < (kind.type == 4 ? 20 : 600); ++i) raceFrame();
     if (started) {
         captured.clear();
         skipped = 0;
@@ -522,17 +539,19 @@ int main() {
     double worst = 0;
     bool ok = true;
     for (bool es2 : {true, false}) {
-        Result const r = RunPipeline(es2);
-        char const* const name = es2 ? "ES 2.0" : "ES 1.1";
-        if (!r.ok) {
-            ok = false;
-            continue;
+        for (RaceKind const& kind : kRaces) {
+            Result const r = RunPipeline(es2, kind);
+            if (!r.ok) {
+                ok = false;
+                continue;
+            }
+            char const* const name = Label(es2, kind).c_str();
+            std::printf("%s: bare frame %.3f ms, race frame %.3f ms, driver floor %.3f ms\n", name, r.bare, r.race,
+                        r.floor);
+            std::printf("%s: race frame / bare frame: %.2f, race frame / driver floor: %.2f\n", name,
+                        r.race / r.bare, r.race / r.floor);
+            worst = std::max(worst, r.race / r.floor);
         }
-        std::printf("%s: bare frame %.3f ms, race frame %.3f ms, driver floor %.3f ms\n", name, r.bare, r.race,
-                    r.floor);
-        std::printf("%s: race frame / bare frame: %.2f, race frame / driver floor: %.2f\n", name, r.race / r.bare,
-                    r.race / r.floor);
-        worst = std::max(worst, r.race / r.floor);
     }
     SelvaEngine::Engine::enableShader = shader;
     if (!ok) return 1;
