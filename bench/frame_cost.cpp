@@ -301,8 +301,11 @@ Result RunPipeline(bool es2) {
         delete window;
         return r;
     }
-    std::printf("%s: the view framebuffer's colour is a %s\n", es2 ? "ES 2.0" : "ES 1.1",
-                engine->colorRenderbuffer ? "renderbuffer, copied at each present" : "texture that the present draws");
+    engine->PreUpdate();
+    std::printf("%s: %s\n", es2 ? "ES 2.0" : "ES 1.1",
+                engine->DrawsToWindow()       ? "frames go straight into the window"
+                : engine->colorRenderbuffer ? "frames go through the view framebuffer, copied at each present"
+                                            : "frames go through the view framebuffer, whose texture the present draws");
     SelvaEngine::PaintCanvas* const canvas = engine->manager->canvas;
     canvas->AddResource(new Resource(1, Resource::Texture, new SelvaEngine::ResourceTexture("data/atlas.svi", 0)));
     canvas->AddResource(new Resource(2, Resource::Image2DRegion, new SelvaEngine::ResourceAtlasRef{1, 0}));

@@ -22,6 +22,7 @@ float Engine::lodBiasNormal = 0.0f;
 int Engine::switchBloom = 3;
 int Engine::SwapCounter = 0;
 bool Engine::EnablePostEffect = false;
+bool Engine::drawToWindow = true;
 bool Engine::TVEnable = false;
 float Engine::tv_w = 0.0f;
 float Engine::tv_h = 0.0f;

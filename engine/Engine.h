@@ -119,7 +119,17 @@ public:
     void ActivateRender2TextureFBO();
     void DeactivateRender2TextureFBO();
     void ActivateViewBuffer();
-    unsigned int GetMainFrameBufferIndex() const { return viewFramebuffer; }
+    // The framebuffer the frame is drawn into: the window's (0) or the view framebuffer.
+    unsigned int GetMainFrameBufferIndex() const;
+    // Whether this frame goes straight into the window, with no present pass.
+    bool DrawsToWindow() const;
+    // Pixels of the portrait view (GL coordinates, rows bottom first, RGBA),
+    // wherever the frame is drawn; the view target is bound afterwards.
+    void ReadViewPixels(int x, int y, int width, int height, unsigned char* rgba);
+    // A projection as GL must get it for the view target (turned for the window).
+    void ProjectionForView(float const* matrix, float* out);
+    // A clip rectangle of the portrait view (GL coordinates).
+    void SetViewScissor(int x, int y, int width, int height);
     // True while this engine has a GL context (after a successful InitGL).
     bool HasGLContext() const;
     // What SetScreenOrientation last asked of the window: 3 landscape right, 4 left, 0 none yet.
@@ -228,6 +238,9 @@ public:
     static int switchBloom;
     static int SwapCounter;
     static bool EnablePostEffect;
+    // Draw the frame straight into the window when it shows the game picture
+    // pixel for pixel; off, every frame goes through the view framebuffer.
+    static bool drawToWindow;
     static bool TVEnable;
     static float tv_w;
     static float tv_h;
@@ -241,6 +254,9 @@ public:
     static bool KeepRawMeshData;
 
 private:
+    // Draws the frame straight into the window when it shows the game picture
+    // pixel for pixel, else into the view framebuffer; sets the viewport on a change.
+    void ChooseViewTarget();
     void ApplyTexture(unsigned int unit, unsigned int target, SVLoadedTexture const& record);
     int ChooseProgram(Mesh const& mesh) const;
     void RenderMeshShader(Mesh* mesh);

@@ -210,7 +210,7 @@ void Engine::SetWorldViewMatrix(SVMath::Matrix const& m) {
 }
 
 void Engine::SetPerspMatrix(float* m) {
-    if (enableShader) std::memcpy(projection, m, sizeof projection);
+    if (enableShader) ProjectionForView(m, projection);
 }
 
 void Engine::SetOrthoMatrix(float* p, float* r) {
@@ -219,6 +219,7 @@ void Engine::SetOrthoMatrix(float* p, float* r) {
     float rotation[16];
     std::memcpy(rotation, r, sizeof rotation);
     esMatrixMultiply(&projection, &rotation, &projection);
+    ProjectionForView(projection, projection);
 }
 
 void Engine::SetEyePosition(float x, float y, float z) { eyePosition = SVMath::Vector(x, y, z); }

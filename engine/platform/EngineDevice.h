@@ -26,6 +26,11 @@ struct EngineDevice {
     // 4 landscape left, 0 until set.
     int statusBarOrientation = 0;
     long long framesPresented = 0;
+    // The frame is drawn straight into the window (its size is the game
+    // picture's), turned by `windowMode`; otherwise into the view framebuffer,
+    // which the present shows.
+    bool toWindow = false;
+    LandscapeMode windowMode = LandscapeLeft;
     // The vertex attribute arrays this engine's context has on.
     ShaderSupport::AttributeArrays attributeArrays;
 };

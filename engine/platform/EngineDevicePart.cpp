@@ -4,6 +4,9 @@
 #include <GLES/glext.h>
 #include <GLES2/gl2.h>
 
+#include <cstring>
+#include <vector>
+
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "EngineDevice.h"
@@ -130,8 +133,80 @@ bool Engine::InitGL(void* layer, bool useES2) {
     }
 
     if (!presenterReady) return false;
-    fb.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    device->toWindow = false;
+    ChooseViewTarget();
+    fb.bindFramebuffer(GL_FRAMEBUFFER, GetMainFrameBufferIndex());
     return true;
+}
+
+void Engine::ChooseViewTarget() {
+    if (!device->context) return;
+    int width = 0;
+    int height = 0;
+    device->window->DrawableSize(width, height);
+    LandscapeMode const mode = manager->canvas->GetGameOrientation();
+    bool const landscape = mode == LandscapeLeft || mode == LandscapeRight;
+    // Pixel for pixel the window can take the frame itself, turned by the
+    // projection, and no present pass is needed. Post effects read the view
+    // framebuffer, and other window sizes are scaled by the present.
+    bool const toWindow = drawToWindow && !captureTarget && !TVEnable && width == (landscape ? backingHeight : backingWidth) &&
+                          height == (landscape ? backingWidth : backingHeight);
+    if (toWindow == device->toWindow && (!toWindow || mode == device->windowMode)) return;
+    bool const moved = toWindow != device->toWindow;
+    device->toWindow = toWindow;
+    device->windowMode = mode;
+    toWindow ? glViewport(0, 0, width, height) : glViewport(0, 0, backingWidth, backingHeight);
+    if (moved) device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, GetMainFrameBufferIndex());
+}
+
+unsigned int Engine::GetMainFrameBufferIndex() const { return device->toWindow ? 0u : viewFramebuffer; }
+
+bool Engine::DrawsToWindow() const { return device->toWindow; }
+
+void Engine::ProjectionForView(float const* matrix, float* out) {
+    if (out != matrix) std::memcpy(out, matrix, 16 * sizeof(float));
+    // The game orientation may have turned since the frame began.
+    ChooseViewTarget();
+    if (device->toWindow) TurnClipToWindow(device->windowMode, out);
+}
+
+void Engine::SetViewScissor(int x, int y, int width, int height) {
+    if (!device->toWindow) {
+        glScissor(x, y, width, height);
+        return;
+    }
+    int const portrait[4] = {x, y, width, height};
+    int window[4];
+    PortraitRectToWindow(device->windowMode, backingWidth, backingHeight, portrait, window);
+    glScissor(window[0], window[1], window[2], window[3]);
+}
+
+void Engine::ReadViewPixels(int x, int y, int width, int height, unsigned char* rgba) {
+    if (!device->context || width <= 0 || height <= 0) return;
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, GetMainFrameBufferIndex());
+    if (!device->toWindow) {
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return;
+    }
+    LandscapeMode const mode = device->windowMode;
+    int const portrait[4] = {x, y, width, height};
+    int window[4];
+    PortraitRectToWindow(mode, backingWidth, backingHeight, portrait, window);
+    std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 4);
+    glReadPixels(window[0], window[1], window[2], window[3], GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // Each window pixel is a game pixel, found in the portrait view as the canvas turns it.
+    bool const landscape = mode == LandscapeLeft || mode == LandscapeRight;
+    int const gameWidth = landscape ? backingHeight : backingWidth;
+    int const gameHeight = landscape ? backingWidth : backingHeight;
+    for (int wy = 0; wy < window[3]; ++wy) {
+        for (int wx = 0; wx < window[2]; ++wx) {
+            int px = 0;
+            int py = 0;
+            GameToPortrait(mode, gameWidth, gameHeight, window[0] + wx, gameHeight - 1 - (window[1] + wy), px, py);
+            size_t const to = (static_cast<size_t>(backingHeight - 1 - py - y) * width + (px - x)) * 4;
+            std::memcpy(rgba + to, &rows[(static_cast<size_t>(wy) * window[2] + wx) * 4], 4);
+        }
+    }
 }
 
 void Engine::ReleaseGL() {
@@ -159,11 +234,17 @@ void Engine::PreUpdate() {
     if (!device->context) return;
     device->context->MakeCurrent();
     ShaderSupport::UseAttributeArrays(&device->attributeArrays);
-    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    ChooseViewTarget();
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, GetMainFrameBufferIndex());
 }
 
 void Engine::SwapBuffer() {
-    if (device->context) {
+    if (device->context && device->toWindow) {
+        // The window's frame is gone once swapped: grabbed before.
+        if (screenshotRequest) GrabFrameBuffer();
+        device->window->SwapBuffers();
+        ++device->framesPresented;
+    } else if (device->context) {
         int width = 0;
         int height = 0;
         device->window->DrawableSize(width, height);
@@ -181,21 +262,15 @@ void Engine::PresentPicture(kits::RgbaImage const& picture) {
     int width = 0;
     int height = 0;
     device->window->DrawableSize(width, height);
-    device->presenter.PresentPicture(picture, width, height, viewFramebuffer, device->framebuffers);
+    device->presenter.PresentPicture(picture, width, height, GetMainFrameBufferIndex(), device->framebuffers);
     device->window->SwapBuffers();
 }
 
 void Engine::GrabFrameBuffer() {
     screenshotRequest = false;
     if (!device->context) return;
-    // Read from the view framebuffer itself: its content is defined after the present.
-    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
     std::vector<unsigned char> rows(static_cast<size_t>(backingWidth) * backingHeight * 4);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, backingWidth, backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    ReadViewPixels(0, 0, backingWidth, backingHeight, rows.data());
     device->grabbedImage =
         TurnToGameOrientation(rows.data(), backingWidth, backingHeight, manager->canvas->GetGameOrientation());
     device->hasGrabbedImage = true;
@@ -228,8 +303,15 @@ void Engine::DeactivateRender2TextureFBO() {
 
 void Engine::ActivateViewBuffer() {
     if (!device->context) return;
-    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
-    glViewport(0, 0, displayHeight, displayWidth);
+    device->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, GetMainFrameBufferIndex());
+    if (device->toWindow) {
+        int width = 0;
+        int height = 0;
+        device->window->DrawableSize(width, height);
+        glViewport(0, 0, width, height);
+    } else {
+        glViewport(0, 0, displayHeight, displayWidth);
+    }
 }
 
 }  // namespace SelvaEngine

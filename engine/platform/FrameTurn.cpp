@@ -38,6 +38,36 @@ void GameToPortraitTexCoord(LandscapeMode mode, float s, float t, float& u, floa
     }
 }
 
+void TurnClipToWindow(LandscapeMode mode, float* m) {
+    if (mode != LandscapeLeft && mode != LandscapeRight) return;
+    // Left: window x = portrait y, window y = -portrait x; right: the opposite.
+    float const sx = mode == LandscapeLeft ? 1.0f : -1.0f;
+    for (int column = 0; column < 4; ++column) {
+        float const x = m[column * 4];
+        float const y = m[column * 4 + 1];
+        m[column * 4] = sx * y;
+        m[column * 4 + 1] = -sx * x;
+    }
+}
+
+void PortraitRectToWindow(LandscapeMode mode, int backingWidth, int backingHeight, int const p[4], int w[4]) {
+    switch (mode) {
+        case LandscapeLeft:
+            w[0] = p[1];
+            w[1] = backingWidth - p[0] - p[2];
+            break;
+        case LandscapeRight:
+            w[0] = backingHeight - p[1] - p[3];
+            w[1] = p[0];
+            break;
+        default:
+            for (int i = 0; i < 4; ++i) w[i] = p[i];
+            return;
+    }
+    w[2] = p[3];
+    w[3] = p[2];
+}
+
 kits::RgbaImage TurnToGameOrientation(unsigned char const* glRows, int backingWidth, int backingHeight,
                                       LandscapeMode mode) {
     bool const landscape = mode == LandscapeLeft || mode == LandscapeRight;

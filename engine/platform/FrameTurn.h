@@ -15,6 +15,13 @@ void GameToPortrait(LandscapeMode mode, int gameWidth, int gameHeight, int gx, i
 // framebuffer for a point (s, t) of the game screen, both 0..1 from the top-left.
 void GameToPortraitTexCoord(LandscapeMode mode, float s, float t, float& u, float& v);
 
+// Drawing a portrait frame straight into a window in game orientation: the
+// quarter turn of clip space, applied to the first two rows of a GL
+// (column-major) matrix in place; a portrait framebuffer rectangle (GL
+// coordinates) as the window's rectangle. Mode 2 (portrait) turns nothing.
+void TurnClipToWindow(LandscapeMode mode, float* matrix);
+void PortraitRectToWindow(LandscapeMode mode, int backingWidth, int backingHeight, int const portrait[4], int window[4]);
+
 // The landscape picture as the player sees it, from GL rows (bottom row
 // first) of a portrait framebuffer. Mode 2 gives the portrait picture upright.
 kits::RgbaImage TurnToGameOrientation(unsigned char const* glRows, int backingWidth, int backingHeight,

@@ -35,7 +35,9 @@ void PaintCanvas::Begin2d() {
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(ortho2d);
+        float turned[16];
+        engine->ProjectionForView(ortho2d, turned);
+        glLoadMatrixf(turned);
         if (gameOrientation == LandscapeLeft || gameOrientation == LandscapeRight) glMultMatrixf(orientation2d);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -57,13 +59,13 @@ void PaintCanvas::EnableClip(int x, int y, int w, int h) {
     glEnable(GL_SCISSOR_TEST);
     switch (gameOrientation) {
         case LandscapeLeft:
-            glScissor(y, x, h, w);
+            engine->SetViewScissor(y, x, h, w);
             break;
         case LandscapeRight:
-            glScissor(height - y - h, width - x - w, h, w);
+            engine->SetViewScissor(height - y - h, width - x - w, h, w);
             break;
         default:
-            glScissor(x, height - y - h, w, h);
+            engine->SetViewScissor(x, height - y - h, w, h);
             break;
     }
 }
@@ -149,7 +151,9 @@ void PaintCanvas::Begin3dState(bool depth) {
     glLoadIdentity();
     glScalef(1.0f, -1.0f, 1.0f);
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection3d);
+    float turned[16];
+    engine->ProjectionForView(projection3d, turned);
+    glLoadMatrixf(turned);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

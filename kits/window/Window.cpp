@@ -9,6 +9,18 @@ namespace kits {
 
 namespace {
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+// The window's own framebuffer takes the frame directly: the 8-bit colour and
+// alpha and the 24-bit depth of the view framebuffer. Set before the window is made too, as
+// some drivers choose the window's pixel format then.
+void SetFrameAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 }  // namespace
 
 Window* Window::Create(char const* title, int width, int height, bool visible) {
@@ -16,6 +28,8 @@ Window* Window::Create(char const* title, int width, int height, bool visible) {
         std::printf("Window: video start failed: %s\n", SDL_GetError());
         return nullptr;
     }
+    SDL_GL_ResetAttributes();
+    SetFrameAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
@@ -40,10 +54,7 @@ GLContext* GLContext::Create(Window& window, int majorVersion, int minorVersion)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, majorVersion);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minorVersion);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetFrameAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(Sdl(window.NativeHandle()));
     if (!context) return nullptr;
     return new GLContext(window, context);

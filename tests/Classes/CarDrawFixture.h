@@ -104,7 +104,7 @@ protected:
         gl->engine->PreUpdate();
         int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
         std::vector<unsigned char> rgba(std::size_t(w) * h * 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        gl->engine->ReadViewPixels(0, 0, w, h, rgba.data());
         std::vector<unsigned> out(std::size_t(w) * h);
         for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = (unsigned(rgba[4 * i]) << 24) | (unsigned(rgba[4 * i + 1]) << 16) | (unsigned(rgba[4 * i + 2]) << 8) | 0xFF;

@@ -30,7 +30,7 @@ protected:
     kits::RgbaImage Grab(std::string const& name) {
         SelvaEngine::Engine& e = *rig.gl->engine;
         std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-        glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
         kits::RgbaImage image = SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
                                                                    rig.canvas().GetGameOrientation());
         if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {

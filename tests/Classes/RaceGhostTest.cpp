@@ -345,7 +345,7 @@ TEST_P(RaceGhostDraw, TheGhostCarIsDrawnWhereItsPoseSays) {
     rig.gl->engine->PreUpdate();
     int const w = rig.gl->engine->backingWidth, h = rig.gl->engine->backingHeight;
     std::vector<unsigned char> rgba(std::size_t(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    rig.gl->engine->ReadViewPixels(0, 0, w, h, rgba.data());
     kits::RgbaImage const picture =
         SelvaEngine::TurnToGameOrientation(rgba.data(), w, h, canvas.GetGameOrientation());
     double sx = 0, sy = 0;

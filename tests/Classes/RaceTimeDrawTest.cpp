@@ -79,7 +79,7 @@ protected:
         gl.engine->PreUpdate();
         SelvaEngine::Engine& e = *gl.engine;
         std::vector<unsigned char> rows(std::size_t(e.backingWidth) * e.backingHeight * 4);
-        glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
         kits::RgbaImage const image =
             SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight, canvas().GetGameOrientation());
         std::string text;

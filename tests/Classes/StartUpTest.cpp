@@ -190,7 +190,7 @@ Spot FindColour(GLEngine& gl, unsigned char const* rgba) {
     int const w = gl.layer.pointWidth * gl.layer.scale;
     int const h = gl.layer.pointHeight * gl.layer.scale;
     std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.engine->ReadViewPixels(0, 0, w, h, pixels.data());
     Spot s;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "FramePresenter.h"
+#include "FrameTurn.h"
 #include "GLEngine.h"
 #include "ImageDecode.h"
 #include "TempDir.h"
@@ -18,9 +19,18 @@ using SelvaEngine::LandscapeMode;
 using testing_support::GLEngine;
 using testing_support::Pipeline;
 
+// The pixel at (x, y) from the top-left of the bound 960 x 640 window framebuffer, as 0xRRGGBBAA.
+unsigned WindowPixel(int x, int y) {
+    unsigned char p[4] = {};
+    glReadPixels(x, 639 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
+}
+
+// The view framebuffer and the present, as frames go when the window cannot take them directly.
 class EngineDevice : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override {
+        Engine::drawToWindow = false;
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
     }
@@ -65,6 +75,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    testing_support::EngineSwitches switches;
     std::unique_ptr<GLEngine> gl;
 };
 
@@ -183,14 +194,9 @@ TEST_P(EngineDevice, PresentShowsTheGameUprightInTheWindow) {
         ASSERT_TRUE(presenter.Create(Engine::enableShader, 640, 960));
         presenter.Present(mode, 960, 640, engine().viewFramebuffer, gl->framebuffers);
         gl->framebuffers.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        auto windowPixel = [](int x, int y) {
-            unsigned char p[4] = {};
-            glReadPixels(x, 639 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-            return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
-        };
-        EXPECT_EQ(windowPixel(5, 5), 0xFF0000FFu);
-        EXPECT_EQ(windowPixel(955, 5), 0x00FF00FFu);
-        EXPECT_EQ(windowPixel(5, 635), 0x0000FFFFu);
+        EXPECT_EQ(WindowPixel(5, 5), 0xFF0000FFu);
+        EXPECT_EQ(WindowPixel(955, 5), 0x00FF00FFu);
+        EXPECT_EQ(WindowPixel(5, 635), 0x0000FFFFu);
         presenter.Release();
     }
 }
@@ -307,6 +313,90 @@ TEST_P(EngineDevice, TheFrameIsDrawnIntoThePresentedTexture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, EngineDevice, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
+                         testing_support::PipelineName);
+
+// A window the game picture's size takes the frame itself, turned as the
+// present would turn it: what the canvas draws lands where the player sees it,
+// reads back at its portrait place, and is grabbed upright before the swap.
+using WindowTarget = ::testing::TestWithParam<Pipeline>;
+
+TEST_P(WindowTarget, TheFrameGoesStraightIntoTheWindowTurnedLikeThePresent) {
+    GLEngine gl(GetParam());
+    ASSERT_TRUE(gl.ready);
+    Engine& engine = *gl.engine;
+    SelvaEngine::PaintCanvas& canvas = *engine.manager->canvas;
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv pictures("XDG_PICTURES_DIR", dir.path());
+    auto viewPixel = [&](int x, int y) {
+        int px = 0, py = 0;
+        SelvaEngine::GameToPortrait(canvas.GetGameOrientation(), 960, 640, x, y, px, py);
+        return gl.ViewPixel(px, 959 - py);
+    };
+    for (LandscapeMode mode : {SelvaEngine::LandscapeLeft, SelvaEngine::LandscapeRight}) {
+        SCOPED_TRACE(mode);
+        canvas.SetGameOrientation(mode);
+        engine.PreUpdate();
+        ASSERT_TRUE(engine.DrawsToWindow());
+        GLint value[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, value);
+        EXPECT_EQ(value[0], 0);
+        glGetIntegerv(GL_VIEWPORT, value);
+        EXPECT_EQ(value[2], 960);
+        EXPECT_EQ(value[3], 640);
+
+        canvas.ClearBuffer(0x0000FFFF);
+        canvas.Begin2d();
+        canvas.SetColor(0xFF0000FF);
+        canvas.FillRectangle(0, 0, 40, 20);
+        // A clip keeps the green fill to the top-right box.
+        canvas.EnableClip(920, 0, 40, 20);
+        canvas.SetColor(0x00FF00FF);
+        canvas.FillRectangle(0, 0, 960, 640);
+        canvas.DisableClip();
+        canvas.End2d();
+        struct Spot {
+            int x, y;
+            unsigned int rgba;
+        } const spots[] = {{5, 5, 0xFF0000FFu}, {38, 18, 0xFF0000FFu}, {955, 5, 0x00FF00FFu},
+                           {918, 5, 0x0000FFFFu}, {5, 635, 0x0000FFFFu}, {480, 320, 0x0000FFFFu}};
+        for (Spot const& s : spots) {
+            EXPECT_EQ(WindowPixel(s.x, s.y), s.rgba) << s.x << "," << s.y;
+            EXPECT_EQ(viewPixel(s.x, s.y), s.rgba) << s.x << "," << s.y;
+        }
+
+        engine.screenshotRequest = true;
+        engine.SwapBuffer();
+        engine.SaveImageToPhotosAlbum();
+        ASSERT_EQ(engine.photoSaveStatus, 1);
+        std::filesystem::path newest;
+        for (auto const& e : std::filesystem::directory_iterator(dir.path() + "/Velmira")) {
+            if (newest.empty() || e.path() > newest) newest = e.path();
+        }
+        testing_support::DecodedImage photo;
+        ASSERT_TRUE(testing_support::DecodePngFile(newest.string(), photo));
+        for (Spot const& s : spots) EXPECT_EQ(photo.At(s.x, s.y), s.rgba) << s.x << "," << s.y;
+    }
+
+    // A portrait game picture does not fit the landscape window, and the
+    // switch can keep every frame in the view framebuffer.
+    canvas.SetGameOrientation(SelvaEngine::LandscapeUnrotated);
+    engine.PreUpdate();
+    EXPECT_FALSE(engine.DrawsToWindow());
+    canvas.SetGameOrientation(SelvaEngine::LandscapeLeft);
+    testing_support::EngineSwitches switches;
+    Engine::drawToWindow = false;
+    engine.PreUpdate();
+    EXPECT_FALSE(engine.DrawsToWindow());
+    GLint binding = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    EXPECT_EQ(static_cast<GLuint>(binding), engine.viewFramebuffer);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 960);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, WindowTarget, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 
 TEST(EngineDeviceSetUp, FallsBackToES1WhereES2CannotBeHad) {

@@ -166,9 +166,11 @@ TEST(MeshIntersect, FindsTheTriangleUnderAPoint) {
     SelvaEngine::MeshRelease(&engine, &mesh);
 }
 
+// Mesh positions are clip coordinates of the portrait view framebuffer.
 class MeshDrawTest : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override {
+        Engine::drawToWindow = false;
         gl = std::make_unique<GLEngine>(GetParam());
         ASSERT_TRUE(gl->ready);
         float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

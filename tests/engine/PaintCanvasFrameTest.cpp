@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Camera.h"
+#include "EngineSwitches.h"
 #include "GLEngine.h"
 
 namespace {
@@ -15,9 +16,11 @@ using SelvaEngine::PaintCanvas;
 using testing_support::GLEngine;
 using testing_support::Pipeline;
 
+// The pass state as GL holds it, in the view framebuffer's portrait terms.
 class CanvasFrame : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override {
+        SelvaEngine::Engine::drawToWindow = false;
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
@@ -29,6 +32,7 @@ protected:
         glGetIntegerv(name, &v);
         return v;
     }
+    testing_support::EngineSwitches switches;
     std::unique_ptr<GLEngine> gl;
 };
 

@@ -154,7 +154,7 @@ TEST_F(PostEffect, TheGLSetUpMakesADisplaySizedCaptureTarget) {
     EXPECT_EQ(plain.engine->captureTarget, nullptr);
     plain.engine->PreUpdate();
     plain.engine->ActivateRender2TextureFBO();
-    EXPECT_EQ(static_cast<GLuint>(Integer(GL_FRAMEBUFFER_BINDING)), plain.engine->viewFramebuffer);
+    EXPECT_EQ(static_cast<GLuint>(Integer(GL_FRAMEBUFFER_BINDING)), plain.engine->GetMainFrameBufferIndex());
 }
 
 TEST_F(PostEffect, TheBloomCompositesTheCapturedFrame) {

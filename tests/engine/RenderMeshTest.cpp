@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "EngineSwitches.h"
 #include "GLEngine.h"
 #include "Material.h"
 #include "Mesh.h"
@@ -32,6 +33,8 @@ Mesh* ClipQuad(Engine& engine, float x0, float x1, signed char flags = 0x11) {
 class RenderMesh : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override {
+        // Mesh positions are clip coordinates of the portrait view framebuffer.
+        SelvaEngine::Engine::drawToWindow = false;
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
         if (GetParam() == Pipeline::ES2) testing_support::RegisterStubs(engine(), calls);
@@ -51,6 +54,7 @@ protected:
         return meshes.back();
     }
 
+    testing_support::EngineSwitches switches;
     std::unique_ptr<GLEngine> gl;
     ShaderCalls calls;
     std::vector<Mesh*> meshes;

@@ -76,6 +76,8 @@ unsigned int const kChainPixels[] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen, 
 class TextureUpload : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override {
+        // Quads drawn in clip coordinates of the portrait view framebuffer.
+        SelvaEngine::Engine::drawToWindow = false;
         gl = std::make_unique<GLEngine>(GetParam());
         ASSERT_TRUE(gl->ready);
         while (glGetError() != GL_NO_ERROR) {

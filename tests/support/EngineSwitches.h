@@ -14,7 +14,8 @@ public:
           clamp_(SelvaEngine::Engine::clampTextures),
           vboSize_(SelvaEngine::Engine::vboSize),
           imageCount_(SelvaEngine::Engine::ImageCount),
-          anisotropy_(SelvaEngine::Engine::AnisotropyValue) {}
+          anisotropy_(SelvaEngine::Engine::AnisotropyValue),
+          toWindow_(SelvaEngine::Engine::drawToWindow) {}
     ~EngineSwitches() {
         SelvaEngine::Engine::enableShader = shader_;
         SelvaEngine::Engine::vboSupported = vbo_;
@@ -23,6 +24,7 @@ public:
         SelvaEngine::Engine::vboSize = vboSize_;
         SelvaEngine::Engine::ImageCount = imageCount_;
         SelvaEngine::Engine::AnisotropyValue = anisotropy_;
+        SelvaEngine::Engine::drawToWindow = toWindow_;
     }
     EngineSwitches(EngineSwitches const&) = delete;
     EngineSwitches& operator=(EngineSwitches const&) = delete;
@@ -31,6 +33,7 @@ private:
     bool shader_, vbo_, keep_, clamp_;
     int vboSize_, imageCount_;
     float anisotropy_;
+    bool toWindow_;
 };
 
 }  // namespace testing_support

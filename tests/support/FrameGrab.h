@@ -27,7 +27,7 @@ struct Frame {
 
 inline Frame GrabFrame(SelvaEngine::Engine& e, SelvaEngine::PaintCanvas& canvas, std::string const& name) {
     std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-    glReadPixels(0, 0, e.backingWidth, e.backingHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
     Frame f{SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
                                                canvas.GetGameOrientation())};
     if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {

@@ -46,7 +46,7 @@ struct GLEngine {
     unsigned int ViewPixel(int x, int y) {
         engine->PreUpdate();
         unsigned char p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        engine->ReadViewPixels(x, y, 1, 1, p);
         return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
     }
 

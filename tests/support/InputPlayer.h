@@ -144,7 +144,7 @@ public:
         SelvaEngine::GameToPortrait(c.GetGameOrientation(), c.GetWidth(), c.GetHeight(), x, y, px, py);
         e.PreUpdate();
         unsigned char rgba[4] = {};
-        glReadPixels(px, e.backingHeight - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        e.ReadViewPixels(px, e.backingHeight - 1 - py, 1, 1, rgba);
         return (unsigned(rgba[0]) << 16) | (unsigned(rgba[1]) << 8) | rgba[2];
     }
 
