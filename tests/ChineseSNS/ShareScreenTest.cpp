@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -52,7 +53,7 @@ struct Received {
 struct Canned {
     int status = 200;
     std::string body;
-    int delayMs = 0;
+    bool held = false;  // answered only once the case is over and the client has given up
 };
 
 std::vector<unsigned char> Jpeg() {
@@ -100,12 +101,13 @@ protected:
             }
             Canned reply = DefaultReply(r);
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::unique_lock<std::mutex> lock(mutex_);
                 received_.push_back(r);
                 auto const canned = canned_.find(req.path);
                 if (canned != canned_.end()) reply = canned->second;
+                int const release = releases_;
+                released_.wait(lock, [&] { return !reply.held || releases_ != release; });
             }
-            if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
             res.status = reply.status;
             res.set_content(reply.body, "application/json");
         });
@@ -134,6 +136,7 @@ protected:
         ResetShared();
     }
     void TearDown() override {
+        Release();  // the server's stop waits for its handlers
         screen_.reset();
         ResetShared();
         kits::SetUrlOpener(oldOpener_);
@@ -170,6 +173,15 @@ protected:
     void Can(std::string const& path, Canned reply) {
         std::lock_guard<std::mutex> lock(mutex_);
         canned_[path] = std::move(reply);
+    }
+    // Forgets the canned replies and lets the held ones go.
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            canned_.clear();
+            ++releases_;
+        }
+        released_.notify_all();
     }
 
     SNSViewController& Open(std::string const& text, bool picture) {
@@ -259,6 +271,8 @@ protected:
     std::mutex mutex_;
     std::vector<Received> received_;
     std::map<std::string, Canned> canned_;
+    std::condition_variable released_;
+    int releases_ = 0;
     LoopbackServer server_;  // last: its handlers end before the fields they use go
 };
 
@@ -363,7 +377,7 @@ TEST_F(ShareScreen, FailedRepliesEndTheOverlayWithTheFailureAlert) {
     } const kinds[] = {
         {"4xx", {403, R"({"error":"forbidden","msg":"ok","result":1})"}},
         {"5xx", {502, "<html>bad gateway</html>"}},
-        {"slow", {200, R"({"msg":"ok","result":1})", 1000}},
+        {"slow", {200, R"({"msg":"ok","result":1})", true}},
         {"not JSON", {200, "msg=ok&result=1"}},
         {"JSON array", {200, R"([{"msg":"ok"}])"}},
         {"hostile", {200, R"({"error":")" + std::string(3000, 'X') + R"(\n<span>\u0000","msg":"no","result":"1"})"}},
@@ -385,12 +399,14 @@ TEST_F(ShareScreen, FailedRepliesEndTheOverlayWithTheFailureAlert) {
                 Can(n.path, kind.reply);
             }
             std::unique_ptr<ScopedEnv> quick;
-            if (kind.reply.delayMs) quick = std::make_unique<ScopedEnv>("VELMIRA_SOCIAL_TIMEOUT_MS", "300");
+            if (kind.reply.held) quick = std::make_unique<ScopedEnv>("VELMIRA_SOCIAL_TIMEOUT_MS", "300");
             ResetShared();
             lines_.clear();
+            dialogs_.dialogs.clear();
             Open("hello", false);
             Choose(n.name);
-            EXPECT_TRUE(screen_->overlay().isShown());
+            // A quick failure may already have ended it within that frame.
+            EXPECT_TRUE(OverlayWas(n.name == kRenren ? "发送中" : "发送中..."));
             if (n.alertStart) {
                 ASSERT_TRUE(Pump([&] { return !Alert().empty(); }));
                 EXPECT_EQ(Alert().rfind(n.alertStart, 0), 0u) << Alert();
@@ -404,7 +420,7 @@ TEST_F(ShareScreen, FailedRepliesEndTheOverlayWithTheFailureAlert) {
             EXPECT_FALSE(screen_->overlay().isShown());
             EXPECT_TRUE(Pump([&] { return ListUp(); }));
             screen_.reset();
-            canned_.clear();
+            Release();
         }
     }
 }
