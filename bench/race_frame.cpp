@@ -1,10 +1,10 @@
 // What a steady race frame costs against what the GL driver itself needs for
 // it, on both pipelines at 960 x 640: (a) a bare clear-and-swap frame, (b) a
 // race frame on the sample track (the player's car, the HUD, skid marks and the
-// flare; in a time trial with a ghost, and in a race with a computer car), and (c) the driver's floor of that frame: its draws,
-// seen once as they reach GL, replayed by a minimal loop of our own (one
-// program per kind of draw, one matrix upload and one draw per mesh) on the
-// same vertex data and texture names. Every timed frame waits for GL to finish.
+// flare; in a time trial with a ghost, and in a race with a computer car), and
+// (c) the driver's floor of that frame: its draws, seen once as they reach GL,
+// replayed by a minimal loop of our own (one program per kind of draw, one
+// matrix upload and one draw per mesh) on the same vertex data and texture names. Every timed frame waits for GL to finish.
 #include <GLES/gl.h>
 #include <GLES2/gl2.h>
 #include <dlfcn.h>

@@ -149,8 +149,9 @@ void Engine::ChooseViewTarget() {
     // Pixel for pixel the window can take the frame itself, turned by the
     // projection, and no present pass is needed. Post effects read the view
     // framebuffer, and other window sizes are scaled by the present.
-    bool const toWindow = drawToWindow && !captureTarget && !TVEnable && width == (landscape ? backingHeight : backingWidth) &&
-                          height == (landscape ? backingWidth : backingHeight);
+    bool const fits = width == (landscape ? backingHeight : backingWidth) &&
+                      height == (landscape ? backingWidth : backingHeight);
+    bool const toWindow = drawToWindow && fits && !captureTarget && !TVEnable;
     if (toWindow == device->toWindow && (!toWindow || mode == device->windowMode)) return;
     bool const moved = toWindow != device->toWindow;
     device->toWindow = toWindow;

@@ -20,7 +20,8 @@ void GameToPortraitTexCoord(LandscapeMode mode, float s, float t, float& u, floa
 // (column-major) matrix in place; a portrait framebuffer rectangle (GL
 // coordinates) as the window's rectangle. Mode 2 (portrait) turns nothing.
 void TurnClipToWindow(LandscapeMode mode, float* matrix);
-void PortraitRectToWindow(LandscapeMode mode, int backingWidth, int backingHeight, int const portrait[4], int window[4]);
+void PortraitRectToWindow(LandscapeMode mode, int backingWidth, int backingHeight, int const portrait[4],
+                          int window[4]);
 
 // The landscape picture as the player sees it, from GL rows (bottom row
 // first) of a portrait framebuffer. Mode 2 gives the portrait picture upright.

@@ -11,8 +11,8 @@ namespace {
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 // The window's own framebuffer takes the frame directly: the 8-bit colour and
-// alpha and the 24-bit depth of the view framebuffer. Set before the window is made too, as
-// some drivers choose the window's pixel format then.
+// alpha and the 24-bit depth of the view framebuffer. Set before the window is
+// made too, as some drivers choose the window's pixel format then.
 void SetFrameAttributes() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

@@ -53,7 +53,9 @@ TEST_F(AppControllerTest, LifeCycleStartsOneSessionPerActivationAfterTheBackgrou
         (controller.get()->*s.call)();
         Tick();
         EXPECT_EQ(MVStat::IsRunning(), s.running) << s.name;
-        if (s.running) EXPECT_EQ(MVStat::CurrentSession().sID, first + s.sessionStep) << s.name;
+        if (s.running) {
+            EXPECT_EQ(MVStat::CurrentSession().sID, first + s.sessionStep) << s.name;
+        }
         EXPECT_EQ(Count("game:suspend"), s.suspends) << s.name;
         EXPECT_EQ(Count("game:resume"), s.resumes) << s.name;
     }

@@ -329,10 +329,10 @@ SvmBlock Grid(int side, int turn) {
     for (int z = 0; z + 1 < side; ++z) {
         for (int x = 0; x + 1 < side; ++x) {
             auto const v = static_cast<unsigned short>(z * side + x);
-            auto const s = static_cast<unsigned short>(side);
-            b.indices.insert(b.indices.end(), {v, static_cast<unsigned short>(v + s), static_cast<unsigned short>(v + 1),
-                                               static_cast<unsigned short>(v + 1), static_cast<unsigned short>(v + s),
-                                               static_cast<unsigned short>(v + s + 1)});
+            auto const below = static_cast<unsigned short>(v + side);
+            b.indices.insert(b.indices.end(), {v, below, static_cast<unsigned short>(v + 1),
+                                               static_cast<unsigned short>(v + 1), below,
+                                               static_cast<unsigned short>(below + 1)});
         }
     }
     return b;

@@ -167,7 +167,7 @@ struct Showroom {
     }
 };
 
-void DrawCarLabels(PaintCanvas& canvas, GameText& texts, unsigned int headline, unsigned int small, int car) {
+void DrawCarLabels(PaintCanvas& canvas, GameText& texts, unsigned int small, int car) {
     int const W = canvas.GetWidth(), sf = GameData::sf;
     unsigned int const logo = Image(canvas, kCars[car].logo), box = Image(canvas, 102);
     canvas.Begin2d();
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
             DrawImages(canvas, car % 4);
         } else {
             showroom->Draw(canvas, *engine);
-            DrawCarLabels(canvas, texts, headline, small, car);
+            DrawCarLabels(canvas, texts, small, car);
         }
         engine->SwapBuffer();
         timespec const tick{0, 16666666};
