@@ -1,9 +1,9 @@
 // The ".svm" mesh file reader: header, mesh blocks, animation blocks and
 // child blocks, and the tangent frames of the shader pipeline.
-#include <cmath>
-#include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
