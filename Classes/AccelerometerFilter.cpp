@@ -41,12 +41,6 @@ LowpassFilter::LowpassFilter(double rate, double cutoff, SelvaEngine::Engine* en
     filterConstant = dt / (dt + rc);
 }
 
-void LowpassFilter::addAcceleration(double ax, double ay, double az) {
-    newX = ax;
-    newY = ay;
-    newZ = az;
-}
-
 void LowpassFilter::update() {
     double alpha = filterConstant;
     if (adaptive) {
@@ -65,12 +59,6 @@ HighpassFilter::HighpassFilter(double rate, double cutoff, SelvaEngine::Engine* 
     double const dt = 1.0 / rate;
     double const rc = 1.0 / cutoff;
     filterConstant = rc / (dt + rc);
-}
-
-void HighpassFilter::addAcceleration(double ax, double ay, double az) {
-    newX = ax;
-    newY = ay;
-    newZ = az;
 }
 
 void HighpassFilter::update() {

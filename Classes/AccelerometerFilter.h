@@ -29,6 +29,12 @@ protected:
     // most 0.02, 1 from 0.04 on.
     double AdaptiveFactor() const;
     void PushToEngine() const;
+    // The filters keep the raw reading for their next update.
+    void KeepReading(double ax, double ay, double az) {
+        newX = ax;
+        newY = ay;
+        newZ = az;
+    }
 
     bool adaptive = false;
     double x = 0, y = 0, z = 0;
@@ -42,20 +48,19 @@ protected:
 class LowpassFilter : public AccelerometerFilter {
 public:
     LowpassFilter(double rate, double cutoff, SelvaEngine::Engine* engine);
-    void addAcceleration(double ax, double ay, double az) override;
+    void addAcceleration(double ax, double ay, double az) override { KeepReading(ax, ay, az); }
     void update() override;
     char const* name() const override { return adaptive ? "Adaptive Lowpass Filter" : "Lowpass Filter"; }
     double constant() const { return filterConstant; }
 
 private:
     double filterConstant;
-    double lastX = 0, lastY = 0, lastZ = 0;
 };
 
 class HighpassFilter : public AccelerometerFilter {
 public:
     HighpassFilter(double rate, double cutoff, SelvaEngine::Engine* engine);
-    void addAcceleration(double ax, double ay, double az) override;
+    void addAcceleration(double ax, double ay, double az) override { KeepReading(ax, ay, az); }
     void update() override;
     char const* name() const override { return adaptive ? "Adaptive Highpass Filter" : "Highpass Filter"; }
     double constant() const { return filterConstant; }

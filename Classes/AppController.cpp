@@ -10,7 +10,6 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "MVStat.h"
-#include "NotificationCenter.h"
 #include "PaintCanvas.h"
 #include "SVCommunityTools.h"
 #include "ShellLinks.h"
@@ -19,6 +18,7 @@
 #include "net/Http.h"
 #include "net/UrlEncode.h"
 #include "net/UrlOpener.h"
+#include "social/Notifications.h"
 
 bool AppController::background = true;
 
@@ -183,7 +183,8 @@ void AppController::applicationDidReceiveMemoryWarning() {
 }
 
 bool AppController::handleOpenURL(std::string const& url) {
-    NotificationCenter::defaultCenter().postNotification(kSinaLoginBackNotification, {{"kURL", url}});
+    // The share screen waits on this for a login that came back through the program's URL.
+    social::NotificationCenter::Default().Post(social::kSinaLoginBackNotification, {{"kURL", url}});
     return true;
 }
 

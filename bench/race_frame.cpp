@@ -432,11 +432,7 @@ struct RaceKind {
 };
 RaceKind const kRaces[] = {{0, "time trial with a ghost"}, {4, "race with a computer car"}};
 
-std::string const& Label(bool es2, RaceKind const& kind) {
-    static std::string label;
-    label = std::string(es2 ? "ES 2.0, " : "ES 1.1, ") + kind.name;
-    return label;
-}
+std::string Label(bool es2, RaceKind const& kind) { return std::string(es2 ? "ES 2.0, " : "ES 1.1, ") + kind.name; }
 
 Result RunPipeline(bool es2, RaceKind const& kind) {
     Result r;
@@ -545,7 +541,8 @@ int main() {
                 ok = false;
                 continue;
             }
-            char const* const name = Label(es2, kind).c_str();
+            std::string const label = Label(es2, kind);
+            char const* const name = label.c_str();
             std::printf("%s: bare frame %.3f ms, race frame %.3f ms, driver floor %.3f ms\n", name, r.bare, r.race,
                         r.floor);
             std::printf("%s: race frame / bare frame: %.2f, race frame / driver floor: %.2f\n", name,

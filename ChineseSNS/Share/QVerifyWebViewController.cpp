@@ -76,6 +76,6 @@ QVerifyWebViewController::Result QVerifyWebViewController::Verify(std::string co
     kits::Prefs prefs(prefsPath_);
     prefs.SetString("tokenKey", helper.tokenKey);
     prefs.SetString("tokenSecret", helper.tokenSecret);
-    social::NotificationCenter::Default().Post("QQLoginSuccNotif");
+    social::NotificationCenter::Default().Post(social::kQQLoginSuccessNotification);
     return Result::LoggedIn;
 }

@@ -28,7 +28,7 @@ SNSViewController::SNSViewController(ShareServices services)
       overlay_(dialogs_, print_),
       qqClient_(social::SettingsFor(social::Network::QQ)) {
     sinaObserver_ = social::NotificationCenter::Default().AddObserver(
-        "SinaLoginBackNotifif", [this](social::NotificationCenter::UserInfo const& info) { handleOpenURL(info); });
+        social::kSinaLoginBackNotification, [this](social::NotificationCenter::UserInfo const& info) { handleOpenURL(info); });
 }
 
 SNSViewController::~SNSViewController() {
@@ -47,7 +47,7 @@ void SNSViewController::viewDidLoad() {
 void SNSViewController::viewWillAppear() {
     if (qqObserver_) return;
     qqObserver_ = social::NotificationCenter::Default().AddObserver(
-        "QQLoginSuccNotif", [this](social::NotificationCenter::UserInfo const&) { QQLoginSucc(); });
+        social::kQQLoginSuccessNotification, [this](social::NotificationCenter::UserInfo const&) { QQLoginSucc(); });
 }
 
 void SNSViewController::viewWillDisappear() {

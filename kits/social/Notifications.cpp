@@ -4,6 +4,9 @@
 
 namespace social {
 
+char const* const kSinaLoginBackNotification = "SinaLoginBackNotifif";
+char const* const kQQLoginSuccessNotification = "QQLoginSuccNotif";
+
 NotificationCenter& NotificationCenter::Default() {
     static NotificationCenter center;
     return center;

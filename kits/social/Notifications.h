@@ -32,4 +32,8 @@ private:
     int next_ = 1;
 };
 
+// A login in the browser came back with its URL under "kURL"; the QQ login succeeded.
+extern char const* const kSinaLoginBackNotification;
+extern char const* const kQQLoginSuccessNotification;
+
 }  // namespace social

@@ -24,7 +24,7 @@ ClientEvent SinaClient::OnCallback(LoginListener::Query const& query) {
         url += sep + kits::PercentEncode(p.first) + "=" + kits::PercentEncode(p.second);
         sep = '&';
     }
-    NotificationCenter::Default().Post("SinaLoginBackNotifif", {{"kURL", url}});
+    NotificationCenter::Default().Post(kSinaLoginBackNotification, {{"kURL", url}});
     return {};
 }
 

@@ -445,9 +445,9 @@ TEST_F(ShareScreen, SinaLoginReturnsThroughTheAppUrlAndThenPosts) {
 
     // Only this app's scheme with the login's own state is taken.
     std::string const state = social::ValueForKey("state", social::QueryOf(redirect)).value_or("");
-    social::NotificationCenter::Default().Post("SinaLoginBackNotifif",
+    social::NotificationCenter::Default().Post(social::kSinaLoginBackNotification,
                                                {{"kURL", "wb1://authorize?code=X&state=" + state}});
-    social::NotificationCenter::Default().Post("SinaLoginBackNotifif",
+    social::NotificationCenter::Default().Post(social::kSinaLoginBackNotification,
                                                {{"kURL", "wb391627054://authorize?code=X&state=other"}});
     std::string const wrongState = redirect.substr(0, redirect.find("state=")) + "state=0&code=X";
     EXPECT_EQ(Browse(wrongState).first, 400);

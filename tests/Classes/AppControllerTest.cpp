@@ -7,9 +7,9 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "LoopbackServer.h"
-#include "NotificationCenter.h"
 #include "ShellFixture.h"
 #include "ShellLinks.h"
+#include "social/Notifications.h"
 
 namespace {
 
@@ -259,10 +259,13 @@ TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
 TEST_F(AppControllerTest, OpenedUrlIsPostedToTheLoginListener) {
     Launch();
     std::vector<std::string> seen;
-    int const token = NotificationCenter::defaultCenter().addObserver(
-        kSinaLoginBackNotification, [&](UserInfo const& info) { seen.push_back(info.at("kURL")); });
+    social::NotificationCenter& center = social::NotificationCenter::Default();
+    int const token = center.AddObserver(social::kSinaLoginBackNotification,
+                                         [&](social::NotificationCenter::UserInfo const& info) {
+                                             seen.push_back(info.at("kURL"));
+                                         });
     EXPECT_TRUE(controller->handleOpenURL("velmira://sina?code=1"));
-    NotificationCenter::defaultCenter().removeObserver(token);
+    center.RemoveObserver(token);
     EXPECT_TRUE(controller->handleOpenURL("velmira://again"));
     EXPECT_EQ(seen, (std::vector<std::string>{"velmira://sina?code=1"}));
     // Memory warnings are counted.

@@ -1,13 +1,9 @@
 // A program killed while it stores a session leaves the statistics store whole:
 // every record in it complete, none of the earlier ones lost.
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <random>
 
+#include "KillWhileWriting.h"
 #include "StatFixture.h"
 #include "files/AtomicFile.h"
 
@@ -44,18 +40,10 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
     int sessions = WholeSessions();
     ASSERT_GT(sessions, 0);
     for (int t = 0; t < 300; ++t) {
-        pid_t const child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        auto const storeOnAndOn = [&] {
             for (int k = 0; k < 1000000; ++k) StoreOne(1000 + k);
-            _exit(0);
-        }
-        long long const nanos = delay(random);
-        timespec const wait{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
-        nanosleep(&wait, nullptr);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        };
+        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, delay(random)), testing_support::KillEnd::NoChild);
         ++trials;
         int const now = WholeSessions();
         if (now < 0) {

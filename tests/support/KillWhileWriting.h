@@ -33,6 +33,37 @@ inline std::string FileBytes(std::string const& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+enum class KillEnd { NoChild, Killed, Other };
+
+// Forks a child that runs `work` (long enough not to end by itself) and kills
+// it `nanos` after it has started. Other: it did not start, or ended some
+// other way than by the kill.
+inline KillEnd KillMidway(std::function<void()> const& work, long long nanos) {
+    int ready[2];
+    if (pipe(ready) != 0) return KillEnd::NoChild;
+    pid_t const child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        char const go = 1;
+        if (::write(ready[1], &go, 1) != 1) _exit(2);
+        work();
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    bool const started = child > 0 && read(ready[0], &go, 1) == 1;
+    close(ready[0]);
+    if (child < 0) return KillEnd::NoChild;
+    if (started) {
+        timespec const wait{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+        nanosleep(&wait, nullptr);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? KillEnd::Killed : KillEnd::Other;
+}
+
 // `write(version)` rewrites the file at `path` and returns whether it succeeded.
 // It runs here first, to learn the bytes of both versions and how long a write
 // takes; then each trial forks a child that rewrites the file over and over,
@@ -58,33 +89,16 @@ inline KillReport KillWhileWriting(std::string const& path, std::function<bool(i
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> delay(0, 2 * writeNanos);
     for (int t = 0; t < trials; ++t) {
-        int ready[2];
-        if (pipe(ready) != 0) break;
-        pid_t const child = fork();
-        if (child == 0) {
-            close(ready[0]);
-            char const go = 1;
-            if (::write(ready[1], &go, 1) != 1) _exit(2);
-            for (int k = 0; k < 1000000; ++k) {
-                if (!write((current + 1 + k) & 1)) _exit(3);
-            }
-            _exit(0);
-        }
-        close(ready[1]);
-        char go = 0;
-        bool const started = child > 0 && read(ready[0], &go, 1) == 1;
-        close(ready[0]);
-        if (child < 0) break;
-        if (started) {
-            long long const nanos = delay(random);
-            timespec const wait{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
-            nanosleep(&wait, nullptr);
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        KillEnd const end = KillMidway(
+            [&] {
+                for (int k = 0; k < 1000000; ++k) {
+                    if (!write((current + 1 + k) & 1)) _exit(3);
+                }
+            },
+            delay(random));
+        if (end == KillEnd::NoChild) break;
         ++report.trials;
-        if (!started || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) ++report.childErrors;
+        if (end != KillEnd::Killed) ++report.childErrors;
 
         std::string const now = FileBytes(path);
         if (now == versions[current]) {
