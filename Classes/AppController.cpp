@@ -1,8 +1,6 @@
 #include "AppController.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "ApplicationManager.h"
 #include "Engine.h"
@@ -15,6 +13,7 @@
 #include "ShellLinks.h"
 #include "StartUp.h"
 #include "Utf8.h"
+#include "files/AtomicFile.h"
 #include "net/Http.h"
 #include "net/UrlEncode.h"
 #include "net/UrlOpener.h"
@@ -29,11 +28,21 @@ char const kMoreGamesPage[] = "/en-US";
 char const kStatusPath[] = "/statuses/update.xml";
 char const kStatusClient[] = "Velmira";
 
-bool ReadPicture(std::string const& path, kits::RgbaImage& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return kits::DecodeJPEG(bytes.data(), bytes.size(), out);
+// A full-screen JPEG takes a few megabytes; no real slide comes near this.
+constexpr std::size_t kMaxPictureBytes = 32u << 20;
+
+// One line for a picture that is not shown.
+bool ReadPicture(std::string const& path, char const* name, kits::RgbaImage& out) {
+    std::string bytes;
+    kits::ReadOutcome const read = kits::ReadRegularFile(path, kMaxPictureBytes, &bytes);
+    if (read != kits::ReadOutcome::Read) {
+        std::printf("Slideshow picture %s %s%s\n", name, kits::Describe(read),
+                    read == kits::ReadOutcome::TooLarge ? " (32 MB); not shown" : "; not shown");
+        return false;
+    }
+    if (kits::DecodeJPEG(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), out)) return true;
+    std::printf("Slideshow picture %s is not a whole JPEG picture; not shown\n", name);
+    return false;
 }
 
 // Opens a configured store or web address; an unset one drops the request.
@@ -139,7 +148,7 @@ bool AppController::applicationDidFinishLaunching(ViewFactory const& makeView) {
     std::string const bundle = FileInterfaceIPhone::BundleRoot();
     for (char const* name : kSlidePictures) {
         kits::RgbaImage picture;
-        if (!ReadPicture(bundle + "/" + name, picture)) std::printf("Slideshow picture %s is missing\n", name);
+        ReadPicture(bundle + "/" + name, name, picture);
         screenShot.push_back(std::move(picture));
     }
     screenShotIndex = 0;

@@ -1,9 +1,12 @@
 #include "AppMusicPlayer.h"
 
+#include "SaveFile.h"
+
 #include <algorithm>
 
 #include "GameData.h"
 #include "SVOut.h"
+#include "SaveFile.h"
 #include "Utf8.h"
 
 using SelvaEngine::String;
@@ -115,6 +118,10 @@ void AppMusicPlayer::mediaPickerDidPickMediaItems(const MediaItemCollection& col
     }
     SVOut("speicher Playlist...\n");
     for (const media::Song& song : collection) {
+        if (GameData::playlist->length >= kMaxPlaylistEntries) {
+            SVOut("The playlist keeps the first %u of the %zu songs picked\n", kMaxPlaylistEntries, collection.size());
+            break;
+        }
         const std::string id = std::to_string(song.id);
         SVOut("pid: %s\n", id.c_str());
         ArrayAdd(new String(id.c_str(), false), *GameData::playlist);

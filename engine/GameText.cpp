@@ -29,6 +29,12 @@ Language const kLanguages[] = {
 int const kLanguageCount = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
 int const kArabic = 9;
 
+// The file of the language being read, for the lines that name it.
+char const* FileName() {
+    short const lang = GameText::getLanguage();
+    return lang >= 0 && lang < kLanguageCount ? kLanguages[lang].file : "(none)";
+}
+
 // Look-alike letters drawn with the Latin glyphs.
 unsigned short const kSubstitutions[][2] = {
     {0x0060, 0x0027}, {0x00AA, 0x0061}, {0x00BA, 0x006F}, {0x0410, 0x0041}, {0x0412, 0x0042},
@@ -154,7 +160,7 @@ void GameText::setLanguage(short language, int textCount) {
 
 void GameText::ReadLangFile(unsigned int handle, int records) {
     if (handle == 0) {
-        std::fprintf(stderr, "The language file cannot be opened: the texts stay empty\n");
+        std::fprintf(stderr, "The language file %s cannot be opened: the texts stay empty\n", FileName());
         release();
         return;
     }
@@ -165,7 +171,8 @@ void GameText::ReadLangFile(unsigned int handle, int records) {
     for (int k = 0; k < records; ++k) {
         unsigned char size[2];
         if (!SVFile::Read(sizeof size, size, handle)) {
-            std::fprintf(stderr, "The language file is cut off or damaged at text %d: the texts stay empty\n", k);
+            std::fprintf(stderr, "The language file %s is cut off or damaged at text %d: the texts stay empty\n",
+                         FileName(), k);
             release();
             SVFile::Close(handle);
             return;
@@ -173,7 +180,8 @@ void GameText::ReadLangFile(unsigned int handle, int records) {
         unsigned int const length = (static_cast<unsigned int>(size[0]) << 8) | size[1];
         bytes.assign(length + 1, 0);
         if (!SVFile::Read(length, bytes.data(), handle)) {
-            std::fprintf(stderr, "The language file is cut off or damaged at text %d: the texts stay empty\n", k);
+            std::fprintf(stderr, "The language file %s is cut off or damaged at text %d: the texts stay empty\n",
+                         FileName(), k);
             release();
             SVFile::Close(handle);
             return;

@@ -19,7 +19,9 @@
 #include "PreferredLanguages.h"
 #include "Utf8.h"
 #include "crypto/Md5.h"
+#include "StatStore.h"
 #include "files/AtomicFile.h"
+#include "files/StaleTemporaries.h"
 #include "net/Http.h"
 #include "net/UrlEncode.h"
 
@@ -60,9 +62,6 @@ StatSettings Settings() {
     State const& st = state();
     return st.override ? *st.override : StatSettings::FromEnvironment();
 }
-
-std::string CounterPath(StatSettings const& s) { return s.folder + "/sessioncount"; }
-std::string StorePath(StatSettings const& s) { return s.folder + "/stat.out"; }
 
 // Made once per device and kept with the store.
 std::string DeviceId(StatSettings const& s) {
@@ -148,53 +147,6 @@ bool UploadsOn(StatSettings const& s) {
     return false;
 }
 
-// The id the running session takes; the counter then holds the next one.
-void TakeSessionId(StatSettings const& s) {
-    kits::MakeFolders(s.folder);
-    std::string bytes;
-    kits::ReadWholeFile(CounterPath(s), &bytes);
-    int32_t value = 0;
-    if (bytes.size() >= 4) std::memcpy(&value, bytes.data(), 4);
-    if (value < 0 || value == INT32_MAX) {
-        std::fprintf(stderr, "Usage statistics: the session counter was out of range, starting again at 1\n");
-        value = 1;
-    }
-    state().current.sID = value;
-    int32_t const next = value + 1;
-    if (bytes.size() < 4) bytes.resize(4);
-    std::memcpy(&bytes[0], &next, 4);
-    kits::WriteFileAtomically(CounterPath(s), bytes);
-}
-
-// The readable sessions of the store; a tail that does not read as records
-// is moved to "stat.bad" so that later records stay readable.
-std::optional<std::string> ReadStore(StatSettings const& s, std::vector<SessionStruct>* sessions) {
-    std::string bytes;
-    if (!kits::ReadWholeFile(StorePath(s), &bytes)) return std::nullopt;
-    std::size_t used = 0;
-    *sessions = ReadSessionRecords(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &used);
-    if (used < bytes.size()) {
-        std::fprintf(stderr, "Usage statistics: %zu bytes at the end of the store do not read as sessions; set aside\n",
-                     bytes.size() - used);
-        kits::WriteFileAtomically(s.folder + "/stat.bad", std::string_view(bytes).substr(used));
-        bytes.resize(used);
-        kits::WriteFileAtomically(StorePath(s), bytes);
-    }
-    return bytes;
-}
-
-// After a 2xx: the sent sessions leave the store; any appended since stay.
-void RemoveSent(StatSettings const& s, std::string const& sent) {
-    std::string bytes;
-    if (!kits::ReadWholeFile(StorePath(s), &bytes)) return;
-    if (bytes.compare(0, sent.size(), sent) != 0) return;  // changed under us: keep everything
-    if (bytes.size() == sent.size()) {
-        unlink(StorePath(s).c_str());
-    } else {
-        kits::WriteFileAtomically(StorePath(s), std::string_view(bytes).substr(sent.size()));
-    }
-}
-
 // "iPhone3,1", "iPod4,1", "iPad2,1" or the simulator's "i386".
 bool IsPhoneModel(char const* s) {
     if (std::strcmp(s, "i386") == 0) return true;
@@ -229,6 +181,7 @@ void MVStat::initAndStartWithAppCode(char const* appCode) {
     State& st = state();
     StatSettings const s = Settings();
     kits::MakeFolders(s.folder);
+    kits::RemoveStaleTemporaries(s.folder);
     st.current = SessionStruct();
     st.device = ReadDevice(s, appCode);
     st.current.sStart = st.clock();
@@ -257,24 +210,15 @@ void MVStat::end() {
 }
 
 void MVStat::saveSession() {
-    StatSettings const s = Settings();
-    if (!kits::MakeFolders(s.folder)) return;
-    std::string bytes;
-    if (!kits::ReadWholeFile(StorePath(s), &bytes) && access(StorePath(s).c_str(), F_OK) == 0) {
-        std::fprintf(stderr, "Usage statistics: the store cannot be read; the session is not stored\n");
-        return;
-    }
-    bytes += state().current.record();
-    if (kits::WriteFileAtomically(StorePath(s), bytes) != kits::WriteOutcome::Written)
-        std::fprintf(stderr, "Usage statistics: the session could not be stored\n");
+    stat_store::AppendSession(Settings().folder, state().current.record());
 }
 
 void MVStat::loadSessions() {
     State& st = state();
     StatSettings const s = Settings();
-    TakeSessionId(s);
+    st.current.sID = stat_store::TakeSessionId(s.folder);
     std::vector<SessionStruct> sessions;
-    std::optional<std::string> const stored = ReadStore(s, &sessions);
+    std::optional<std::string> const stored = stat_store::ReadStore(s.folder, &sessions);
     if (!stored || !UploadsOn(s)) return;
     st.upload.reset();  // one upload at a time: the newer carries everything
     st.sent = *stored;
@@ -298,7 +242,7 @@ void MVStat::Poll() {
     if (!st.upload || !st.upload->Poll(&response)) return;
     st.upload.reset();
     if (response.Succeeded()) {
-        RemoveSent(Settings(), st.sent);
+        stat_store::RemoveSent(Settings().folder, st.sent);
         st.connected = true;
     } else {
         std::string const why = response.Replied() ? "status " + std::to_string(response.status) : "no reply";

@@ -58,6 +58,8 @@ std::size_t SessionStruct::setWithData(unsigned char const* data, std::size_t si
     if (!Take(p, left, id) || !Take(p, left, s.sStart) || !Take(p, left, s.sEnd) || !Take(p, left, geo) ||
         !Take(p, left, s.lLat) || !Take(p, left, s.lLon) || !Take(p, left, n) || n < 0)
         return 0;
+    // Every session this program stores has a start and a real id.
+    if (id < 0 || s.sStart <= 0) return 0;
     s.sID = id;
     s.geoDataAvailable = geo != 0;
     // Each action takes at least 8 bytes: no count can promise more than remains.
@@ -65,11 +67,12 @@ std::size_t SessionStruct::setWithData(unsigned char const* data, std::size_t si
     s.actArray.reserve(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         int32_t len = 0, count = 0;
-        if (!Take(p, left, len) || len < 0 || static_cast<std::size_t>(len) > left) return 0;
+        // A recorded action has a name and happened at least once.
+        if (!Take(p, left, len) || len <= 0 || static_cast<std::size_t>(len) > left) return 0;
         std::string name(reinterpret_cast<char const*>(p), static_cast<std::size_t>(len));
         p += len;
         left -= static_cast<std::size_t>(len);
-        if (!Take(p, left, count)) return 0;
+        if (!Take(p, left, count) || count <= 0) return 0;
         s.actArray.emplace_back(std::move(name));
         s.actArray.back().setCount(count);
     }

@@ -39,8 +39,9 @@ public:
     // The record as it goes into the store.
     std::string record() const;
     // Fills the session from the record at the front of the bytes; returns
-    // the bytes it took, or 0 when no whole record fits (the session is then
-    // left as it was).
+    // the bytes it took, or 0 when no whole record fits or it can't be one
+    // this program stored (a negative id, no start, an empty action name or
+    // a count below 1); the session is then left as it was.
     std::size_t setWithData(unsigned char const* data, std::size_t size);
 };
 

@@ -85,10 +85,12 @@ bool WriteFileBytes(SelvaEngine::String& name, std::vector<unsigned char> const&
     return SVFile::Close(handle);
 }
 
-bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes) {
+bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes,
+                   bool frontOnly) {
     unsigned int handle = 0;
     if (!SVFile::OpenRead(name, &handle)) return false;
-    int const size = SVFile::GetFileSize(handle);
+    int size = SVFile::GetFileSize(handle);
+    if (frontOnly && size > 0 && static_cast<std::size_t>(size) > maxSize) size = static_cast<int>(maxSize);
     bool ok = size >= 0 && static_cast<std::size_t>(size) <= maxSize;
     if (ok) {
         bytes.assign(static_cast<std::size_t>(size), 0);

@@ -1,18 +1,32 @@
 #include "SaveFile.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "FModSound.h"
 #include "FileBytes.h"
+#include "FileInterfaceIPhone.h"
 #include "GameData.h"
 #include "SVFile.h"
 #include "SVOut.h"
 #include "String.h"
+#include "files/AtomicFile.h"
+#include "files/FolderLock.h"
 
 using SelvaEngine::String;
 
 namespace {
 char const kSaveFileName[] = "velmira_gd";
+char const kLockName[] = "velmira_gd.lock";
+
+// A save that is there but could not be read: this run writes nothing over it.
+bool gRefused = false;
+// The state as this instance last read or wrote it: a setting still equal to
+// it was not changed here, so what another instance saved for it wins.
+std::vector<unsigned char> gBase;
 
 bool* const kTutorialFlags[9] = {
     &GameData::showed_tutorial_time_trial,          &GameData::showed_tutorial_brake,
@@ -83,6 +97,7 @@ void ReadPlaylist(ByteIn& in) {
     in.I32(count);
     if (count > 0 && static_cast<std::size_t>(count) > in.Remaining() / 4)
         count = static_cast<int>(in.Remaining() / 4);
+    if (count > static_cast<int>(kMaxPlaylistEntries)) count = static_cast<int>(kMaxPlaylistEntries);
     GameData::playlist_created = count > 0;
     if (count <= 0) return;
     FreePlaylist();
@@ -156,7 +171,8 @@ std::vector<unsigned char> SaveFileBytes() {
         out.I32(ElementOr(GameData::slalom_record, c, -1));
         for (int k = 0; k < 3; ++k) out.I32(ElementOr(GameData::time_trial_stage_record, 3 * c + k, -1));
     }
-    unsigned int const count = GameData::playlist ? GameData::playlist->length : 0;
+    unsigned int count = GameData::playlist ? GameData::playlist->length : 0;
+    if (count > kMaxPlaylistEntries) count = kMaxPlaylistEntries;
     out.I32(static_cast<int>(count));
     for (unsigned int i = 0; i < count; ++i) {
         String const* entry = GameData::playlist->elements[i];
@@ -169,13 +185,121 @@ std::vector<unsigned char> SaveFileBytes() {
     return out.bytes;
 }
 
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr std::size_t kRecordsAt = 88;
+constexpr std::size_t kPlaylistAt = 232;
+
+std::string SavePath() { return FileInterfaceIPhone::WritableRoot() + "/" + kSaveFileName; }
+
+// Anything at all under the save's name in the writable root.
+bool SavePresent() {
+    struct stat st {};
+    return lstat(SavePath().c_str(), &st) == 0;
+}
+
+// The save's bytes (at most what the writer produces); false when there is
+// none or it can't be read.
+bool ReadSave(Bytes& bytes) {
+    String name(kSaveFileName, false);
+    return SVFile::FileExist(name) && ReadFileBytes(name, kMaxSaveFileSize, bytes, true);
+}
+
+void RefuseUnreadable() {
+    if (gRefused) return;
+    gRefused = true;
+    SVOut("The save file %s is there but cannot be read; it is left as it is and this run saves nothing\n",
+          SavePath().c_str());
+}
+
+bool Has(Bytes const& b, std::size_t at, std::size_t size) { return b.size() >= at + size; }
+bool Same(Bytes const& x, Bytes const& y, std::size_t at, std::size_t size) {
+    return Has(x, at, size) && Has(y, at, size) && std::memcmp(&x[at], &y[at], size) == 0;
+}
+unsigned int Word(Bytes const& b, std::size_t at) {
+    unsigned int v;
+    std::memcpy(&v, &b[at], 4);  // the file is little-endian, as this machine
+    return v;
+}
+
+// Each field of `out` (this instance's state) takes in what the other
+// instance saved on disk. Fields the disk does not hold whole stay.
+void Merge(Bytes& out, Bytes const& disk) {
+    // Settings and selections: the other's value where this instance kept the one it read.
+    static std::size_t const settings[][2] = {
+        {0, 4}, {4, 4}, {8, 1}, {9, 1}, {10, 1}, {11, 4}, {15, 4}, {19, 1}, {20, 1}, {21, 1}, {25, 1}, {26, 48}, {78, 1},
+    };
+    for (auto const& f : settings)
+        if (Has(disk, f[0], f[1]) && Same(out, gBase, f[0], f[1])) std::memcpy(&out[f[0]], &disk[f[0]], f[1]);
+    // First-run and tutorial flags: shown in either is shown.
+    for (std::size_t at : {22, 23, 24, 79, 80, 81, 82, 83, 84, 85, 86, 87})
+        if (Has(disk, at, 1) && disk[at]) out[at] = 1;
+    // Progress: the furthest.
+    if (Has(disk, 74, 4) && static_cast<int>(Word(disk, 74)) > static_cast<int>(Word(out, 74)))
+        std::memcpy(&out[74], &disk[74], 4);
+    // Records: the lowest time of each kind and car (-1, none, is the highest);
+    // the stage times belong to the time-trial record they came with.
+    for (std::size_t c = 0; c < 6; ++c) {
+        std::size_t const at = kRecordsAt + 24 * c;
+        if (Has(disk, at, 24) && Word(disk, at) < Word(out, at)) {
+            std::memcpy(&out[at], &disk[at], 4);
+            std::memcpy(&out[at + 12], &disk[at + 12], 12);
+        }
+        for (std::size_t k : {4, 8})
+            if (Has(disk, at + k, 4) && Word(disk, at + k) < Word(out, at + k)) std::memcpy(&out[at + k], &disk[at + k], 4);
+    }
+    // The playlist: the other's when this instance kept the one it read.
+    bool const keptOurs = gBase.size() >= kPlaylistAt &&
+                          Bytes(out.begin() + kPlaylistAt, out.end()) == Bytes(gBase.begin() + kPlaylistAt, gBase.end());
+    if (keptOurs && disk.size() >= kPlaylistAt + 4) {
+        out.resize(kPlaylistAt);
+        out.insert(out.end(), disk.begin() + kPlaylistAt, disk.end());
+    }
+}
+
+// This instance takes the merged records, progress and flags at once: they
+// only ever get better. Its settings stay as they are while it runs.
+void AdoptProgress(Bytes const& merged) {
+    ByteIn records(merged.data() + kRecordsAt, kPlaylistAt - kRecordsAt);
+    ReadRecords(records);
+    GameData::achieved_level = static_cast<int>(Word(merged, 74));
+    bool* const firstRun[3] = {&GameData::initial_career_started, &GameData::initial_choose_difficulty,
+                               &GameData::initial_choose_controls};
+    for (int i = 0; i < 3; ++i) *firstRun[i] = merged[22 + i] != 0;
+    for (int i = 0; i < 9; ++i) *kTutorialFlags[i] = merged[79 + i] != 0;
+}
+
+}  // namespace
+
+void ForgetSaveFileReads() {
+    gRefused = false;
+    gBase.clear();
+}
+
 void RecordStoreWrite() {
     if (!GameData::time_trial_record || !GameData::time_trial_stage_record || !GameData::slalom_record) {
         SVOut("ATTENTION: Records are NULL! No saving..");
         return;
     }
+    if (gRefused) return;
+    std::string const root = FileInterfaceIPhone::WritableRoot();
+    kits::MakeFolders(root);
+    kits::FolderLock const lock(root, kLockName);
+    if (!lock.Held()) SVOut("The save file's lock could not be taken; saving without it\n");
+    Bytes merged = SaveFileBytes();
+    Bytes disk;
+    if (ReadSave(disk)) {
+        Merge(merged, disk);
+        AdoptProgress(merged);
+    } else if (SavePresent()) {
+        RefuseUnreadable();
+        return;
+    }
+    gBase = SaveFileBytes();
     String name(kSaveFileName, false);
-    if (!WriteFileBytes(name, SaveFileBytes()))
+    if (!WriteFileBytes(name, merged))
         SVOut("The save file %s could not be written; the game goes on with its state in memory\n", kSaveFileName);
 }
 
@@ -190,10 +314,13 @@ void ApplySaveFileBytes(unsigned char const* data, std::size_t size) {
 }
 
 void RecordStoreRead() {
-    String name(kSaveFileName, false);
-    if (!SVFile::FileExist(name)) return;
-    std::vector<unsigned char> bytes;
-    if (ReadFileBytes(name, kMaxSaveFileSize, bytes)) ApplySaveFileBytes(bytes.data(), bytes.size());
+    Bytes bytes;
+    if (ReadSave(bytes)) {
+        ApplySaveFileBytes(bytes.data(), bytes.size());
+    } else if (SavePresent()) {
+        RefuseUnreadable();
+    }
+    gBase = SaveFileBytes();
     if (GameData::sound) {
         GameData::sound->enableCategory(0, GameData::mSoundMaster);
         GameData::sound->enableCategory(1, GameData::mSoundMusic);

@@ -5,18 +5,21 @@
 #include "ApplicationManager.h"
 #include "Engine.h"
 #include "FModSound.h"
+#include "FileInterfaceIPhone.h"
 #include "GameData.h"
 #include "GameText.h"
 #include "IApplicationModule.h"
 #include "Race/MRace.h"
 #include "Showroom/ModCarConfig.h"
 #include "Menu/MenuElements.h"
+#include "Menu/MenuOptions.h"
 #include "Menu/ModMenu.h"
 #include "PaintCanvas.h"
 #include "ResourceList.h"
 #include "SVRandom.h"
 #include "SaveFile.h"
 #include "String.h"
+#include "files/StaleTemporaries.h"
 
 using SelvaEngine::PaintCanvas;
 using SelvaEngine::String;
@@ -49,6 +52,8 @@ void OnCreateApplication(SelvaEngine::Engine* engine) {
     manager->RegisterApplicationModule(1, new ModCarConfig());
     manager->RegisterApplicationModule(2, new ModMenu());
     if (manager->canvas) GameData::isLandscapeLeft = manager->canvas->GetGameOrientation() == 0;
+    // Rewrites a killed instance never finished; a live instance's stay.
+    kits::RemoveStaleTemporaries(FileInterfaceIPhone::WritableRoot());
     RecordStoreRead();
     SelvaEngine::Engine::vfc = true;
     GameData::current_brand = GameData::random->nextInt(6);
@@ -114,6 +119,8 @@ void OnDestroyApplication(SelvaEngine::Engine* engine) {
     // The module still uses the sound service and the records while it goes.
     ReleaseCurrentModule(manager);
     RecordStoreWrite();
+    // The option pages' widgets outlive every module that showed them.
+    MenuOptions::release();
     if (data) {
         GameData::release();
         delete static_cast<GameData*>(data);

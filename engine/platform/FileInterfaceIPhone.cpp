@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "Utf8.h"
+#include "files/AtomicFile.h"
 
 using SelvaEngine::String;
 
@@ -71,13 +71,12 @@ bool SyncFolder(std::string const& folder) {
     return synced;
 }
 
-// Calls `make(name)` with "<target>.tmp.<process>.<n>" names until one that
-// was free is taken, so no two writers, in this process or another, share one.
+// Calls `make(name)` with temporary names of the target until one that was
+// free is taken; a later start clears those of killed writers away.
 template <typename Make>
 bool TakeTemporaryName(std::string const& target, Make make, std::string& taken) {
-    static std::atomic<unsigned long> counter{0};
     for (int attempt = 0; attempt < 64; ++attempt) {
-        std::string const name = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter);
+        std::string const name = kits::TemporaryName(target);
         if (make(name)) {
             taken = name;
             return true;

@@ -2,16 +2,17 @@
 
 #include <sndfile.h>
 
-#include <sys/stat.h>
+#include "files/AtomicFile.h"
 
 namespace audio {
 
 Result SampleStream::open(const std::string& path) {
     close();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERR_FILE_NOTFOUND;
+    // Never blocks on a pipe or device in the sample's place: only regular files open.
+    const int fd = kits::OpenRegularFile(path);
+    if (fd < 0) return ERR_FILE_NOTFOUND;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) return ERR_SAMPLE_BAD;
     if (info.channels < 1 || info.channels > 2 || info.samplerate < 1000 || info.samplerate > 192000 ||
         info.frames <= 0) {

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 #include "audio/ReverbPresets.h"
+#include "files/AtomicFile.h"
 
 namespace audio {
 
@@ -316,11 +316,16 @@ bool ReadEvent(const xmlNode* node, const std::string& group, EventDef* event, s
 
 Result ReadSoundProject(const std::string& path, ProjectData* project, std::vector<std::string>* problems) {
     *project = ProjectData();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERR_FILE_NOTFOUND;
+    std::string bytes;
+    const kits::ReadOutcome read = kits::ReadRegularFile(path, kits::kMaxSmallFileBytes, &bytes);
+    if (read == kits::ReadOutcome::Missing) return ERR_FILE_NOTFOUND;
+    if (read != kits::ReadOutcome::Read) {
+        problems->push_back(kits::Describe(read));
+        return ERR_FILE_NOTFOUND;
+    }
     // No network, no entity expansion, no DTD loading: the file only describes sounds.
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(),
+                                                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         problems->push_back("not well-formed XML");
         return ERR_FILE_BAD;

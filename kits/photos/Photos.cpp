@@ -160,17 +160,29 @@ bool EncodeJPEG(RgbaImage const& image, int quality, std::vector<unsigned char>&
     return true;
 }
 
-bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
+namespace {
+
+// The decode proper, C-style: nothing with a destructor lives across the
+// setjmp, so a damaged picture's longjmp skips no destructor, and the two
+// plain buffers are freed on that path. *pixels (malloc'd RGBA) is set only
+// on success.
+bool DecodeJPEGPixels(unsigned char const* bytes, std::size_t size, unsigned char** pixels, int* width, int* height) {
     // Pictures larger than this are refused rather than allocated.
     constexpr JDIMENSION kMaxSide = 8192;
-    if (!bytes || size == 0) return false;
-    jpeg_decompress_struct cinfo{};
-    JpegError error{};
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError error;
+    std::memset(&error, 0, sizeof error);
     cinfo.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = JpegFail;
     error.mgr.output_message = [](j_common_ptr) {};
+    // volatile: changed after the setjmp and read on its error path.
+    unsigned char* volatile image = nullptr;
+    unsigned char* volatile row = nullptr;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
+        std::free(image);
+        std::free(row);
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -182,28 +194,56 @@ bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
     }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
-    RgbaImage image;
-    image.width = static_cast<int>(cinfo.output_width);
-    image.height = static_cast<int>(cinfo.output_height);
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
-    std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
+    std::size_t const w = cinfo.output_width;
+    std::size_t const h = cinfo.output_height;
+    image = static_cast<unsigned char*>(std::malloc(w * h * 4));
+    row = static_cast<unsigned char*>(std::malloc(w * 3));
+    if (!image || !row || cinfo.output_components != 3) {
+        jpeg_destroy_decompress(&cinfo);
+        std::free(image);
+        std::free(row);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
-        size_t const y = cinfo.output_scanline;
-        JSAMPROW r = row.data();
+        std::size_t const y = cinfo.output_scanline;
+        JSAMPROW r = row;
         jpeg_read_scanlines(&cinfo, &r, 1);
-        unsigned char* dst = &image.pixels[y * image.width * 4];
-        for (int x = 0; x < image.width; ++x) {
+        unsigned char* dst = image + y * w * 4;
+        for (std::size_t x = 0; x < w; ++x) {
             dst[x * 4 + 0] = row[x * 3 + 0];
             dst[x * 4 + 1] = row[x * 3 + 1];
             dst[x * 4 + 2] = row[x * 3 + 2];
+            dst[x * 4 + 3] = 255;
         }
     }
     jpeg_finish_decompress(&cinfo);
     // A cut-off or damaged stream only warns (the rest comes out grey): refused too.
     bool const whole = error.mgr.num_warnings == 0;
     jpeg_destroy_decompress(&cinfo);
-    if (!whole) return false;
-    out = std::move(image);
+    std::free(row);
+    if (!whole) {
+        std::free(image);
+        return false;
+    }
+    *pixels = image;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
+    if (!bytes || size == 0) return false;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    if (!DecodeJPEGPixels(bytes, size, &pixels, &width, &height)) return false;
+    std::size_t const n = static_cast<std::size_t>(width) * height * 4;
+    out.pixels.assign(pixels, pixels + n);
+    out.width = width;
+    out.height = height;
+    std::free(pixels);
     return true;
 }
 

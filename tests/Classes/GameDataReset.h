@@ -6,10 +6,12 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "SVRandom.h"
+#include "SaveFile.h"
 
 namespace testing_support {
 
 inline void ResetGameData() {
+    ForgetSaveFileReads();
     for (int** values : {&GameData::current_rim, &GameData::car_color, &GameData::time_trial_record,
                          &GameData::slalom_record, &GameData::brake_record, &GameData::time_trial_stage_record}) {
         delete[] *values;

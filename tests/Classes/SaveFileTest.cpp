@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileRoots.h"
 #include "FileSizeLimit.h"
 #include "GameData.h"
@@ -16,6 +21,7 @@
 #include "KillWhileWriting.h"
 #include "String.h"
 #include "audio/FakeEventSystem.h"
+#include "files/StaleTemporaries.h"
 
 namespace {
 
@@ -313,7 +319,7 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     }
     EXPECT_EQ(Saved(), old);
-    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"velmira_gd"});
+    EXPECT_EQ(roots.WritableEntries(), (std::vector<std::string>{"velmira_gd", "velmira_gd.lock"}));
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
@@ -331,6 +337,139 @@ TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     EXPECT_EQ(report.childErrors, 0);
     EXPECT_GT(report.oldSeen, 0);
     EXPECT_GT(report.newSeen, 0);
+}
+
+// Two instances on one writable root, each loaded before the other saved,
+// each setting a record of its own and changing a setting: the file ends with
+// both records, the better of two records of one kind, and both changes.
+TEST_F(SaveFileTest, TwoInstancesKeepEachOthersRecordsAndSettings) {
+    GameData::time_trial_record[1] = 70000;
+    RecordStoreWrite();
+    ForgetSaveFileReads();
+    struct Instance {
+        std::function<void()> play;
+        int toChild[2];
+        int toParent[2];
+        pid_t pid;
+    };
+    Instance instances[2] = {
+        {[] {
+             GameData::time_trial_record[0] = 61000;
+             GameData::time_trial_record[1] = 65000;
+             for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 1000 + k;
+             GameData::showed_tutorial_slalom = true;
+             GameData::volumeMusic = 10.0f;
+         }},
+        {[] {
+             GameData::slalom_record[4] = 42000;
+             GameData::time_trial_record[1] = 68000;
+             for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 2000 + k;
+             GameData::showed_tutorial_brake = true;
+             GameData::cam_type = 2;
+         }},
+    };
+    for (Instance& in : instances) {
+        ASSERT_EQ(pipe(in.toChild), 0);
+        ASSERT_EQ(pipe(in.toParent), 0);
+        in.pid = testing_support::StartChild([&in] {
+            RecordStoreRead();
+            char c = 'r';
+            if (write(in.toParent[1], &c, 1) != 1 || read(in.toChild[0], &c, 1) != 1) return false;
+            in.play();
+            RecordStoreWrite();
+            return write(in.toParent[1], &c, 1) == 1;
+        });
+    }
+    char c = 0;
+    for (Instance& in : instances) ASSERT_EQ(read(in.toParent[0], &c, 1), 1);  // both loaded
+    for (Instance& in : instances) {                                           // then saved one after the other
+        ASSERT_EQ(write(in.toChild[1], "g", 1), 1);
+        ASSERT_EQ(read(in.toParent[0], &c, 1), 1);
+        EXPECT_TRUE(testing_support::ChildSucceeds(in.pid, 5000));
+        for (int fd : {in.toChild[0], in.toChild[1], in.toParent[0], in.toParent[1]}) close(fd);
+    }
+
+    testing_support::ResetGameData();
+    GameData::soundKit = &kit;
+    GameData::initialize();
+    GameData::soundKit = nullptr;
+    RecordStoreRead();
+    EXPECT_EQ(GameData::time_trial_record[0], 61000);
+    EXPECT_EQ(GameData::slalom_record[4], 42000);
+    EXPECT_EQ(GameData::time_trial_record[1], 65000);
+    EXPECT_EQ(GameData::time_trial_stage_record[3], 1000);  // the stages of the record that was kept
+    EXPECT_TRUE(GameData::showed_tutorial_slalom);
+    EXPECT_TRUE(GameData::showed_tutorial_brake);
+    EXPECT_EQ(GameData::volumeMusic, 10.0f);
+    EXPECT_EQ(GameData::cam_type, 2);
+}
+
+// A playlist far past 1 MiB, as the writer produces it, comes back whole.
+TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
+    GameData::playlist = new Array<SelvaEngine::String*>();
+    unsigned int const songs = 60000;
+    for (unsigned int i = 0; i < songs; ++i)
+        ArrayAdd(new SelvaEngine::String(std::to_string(18446744073709000000ull + i).c_str(), false), *GameData::playlist);
+    GameData::time_trial_record[2] = 55555;
+    RecordStoreWrite();
+    ASSERT_GT(Saved().size(), std::size_t{1} << 20);
+
+    testing_support::ResetGameData();
+    GameData::soundKit = &kit;
+    GameData::initialize();
+    GameData::soundKit = nullptr;
+    ForgetSaveFileReads();
+    RecordStoreRead();
+    ASSERT_NE(GameData::playlist, nullptr);
+    ASSERT_EQ(GameData::playlist->length, songs);
+    EXPECT_EQ(GameData::time_trial_record[2], 55555);
+    RecordStoreWrite();
+    EXPECT_EQ(Saved().size(), 236u + songs * (4 + 20));
+}
+
+// A save that is there but can't be read is said in one line and is never
+// written over in that run.
+TEST_F(SaveFileTest, AnUnreadableSaveIsNeverWrittenOver) {
+    struct Case {
+        char const* what;
+        void (*make)(std::string const&);
+    };
+    Case const cases[] = {
+        {"a folder", [](std::string const& p) { mkdir(p.c_str(), 0700); }},
+        {"a pipe", [](std::string const& p) { mkfifo(p.c_str(), 0600); }},
+    };
+    for (Case const& c : cases) {
+        std::filesystem::create_directories(roots.WritableRoot());
+        std::string const path = roots.WritablePath("velmira_gd");
+        std::filesystem::remove_all(path);
+        c.make(path);
+        ForgetSaveFileReads();
+        pid_t const child = testing_support::StartChild([&] {
+            testing::internal::CaptureStdout();
+            RecordStoreRead();
+            GameData::time_trial_record[0] = 1;
+            RecordStoreWrite();
+            RecordStoreWrite();
+            std::string const said = testing::internal::GetCapturedStdout();
+            return std::count(said.begin(), said.end(), '\n') == 1 && said.find("velmira_gd") != std::string::npos;
+        });
+        EXPECT_TRUE(testing_support::ChildSucceeds(child, 3000)) << c.what;
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.what;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << c.what;
+        std::filesystem::remove_all(path);
+    }
+    ForgetSaveFileReads();
+}
+
+// A killed rewrite's temporary goes at the next start; a live writer's stays.
+TEST_F(SaveFileTest, StaleTemporariesGoAtTheNextStart) {
+    pid_t const gone = testing_support::StartChild([] { return true; });
+    testing_support::ChildSucceeds(gone, 3000);
+    roots.PutWritable("velmira_gd.tmp." + std::to_string(gone) + ".2", "half");
+    roots.PutWritable("velmira_gd.tmp." + std::to_string(getpid()) + ".7", "writing");
+    kits::RemoveStaleTemporaries(roots.WritableRoot());
+    EXPECT_EQ(roots.WritableEntries(), std::vector<std::string>{"velmira_gd.tmp." + std::to_string(getpid()) + ".7"});
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     std::string bytes;
     ASSERT_TRUE(kits::ReadWholeFile(path, &bytes));
     EXPECT_EQ(bytes, "old bytes");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    for (auto const& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string(), "store");
 }
 
 }  // namespace

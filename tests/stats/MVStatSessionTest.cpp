@@ -91,6 +91,7 @@ TEST(SessionRecord, RoundTripsAndEmptyRecordIs41Bytes) {
 
 TEST(SessionRecord, ReaderRefusesRecordsThatDoNotFit) {
     SessionStruct s;
+    s.sStart = 1;
     s.addAction("name");
     std::string const whole = s.record();
     auto lengthAt = [](std::string bytes, int32_t len) {

@@ -305,7 +305,8 @@ TEST_F(StatUpload, AStoreWriteFailingHalfWayLeavesTheOldStoreWhole) {
         MVStat::end();
     }
     EXPECT_EQ(Read(StorePath()), before);
-    EXPECT_FALSE(std::filesystem::exists(StorePath() + ".tmp"));
+    for (auto const& entry : std::filesystem::directory_iterator(settings_.folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_FALSE(MVStat::IsRunning());
     // Ending again appends nothing more.
     MVStat::end();
@@ -319,6 +320,7 @@ TEST_F(StatUpload, AnUnreadableStoreTailIsSetAside) {
     PutCounter(settings_.folder, 4);
     SessionStruct good;
     good.sID = 9;
+    good.sStart = 1;
     std::string const tail = "\x05\x00\x00\x00garbage";
     kits::WriteFileAtomically(StorePath(), good.record() + tail);
     testing::internal::CaptureStderr();

@@ -1,11 +1,8 @@
 #include "ShaderBaseStruct.h"
 
 #include <GLES2/gl2.h>
-#include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "SVFile.h"
 #include "SVOut.h"
 #include "Utf8.h"
+#include "files/AtomicFile.h"
 
 namespace SelvaEngine {
 
@@ -49,7 +47,7 @@ namespace {
 // The whole file as text, read from the bundle (the installed file
 // interface's application root) only: program code is never taken from the
 // user-writable root, which the file layer would search first.
-constexpr off_t kMaxShaderSourceBytes = 1 << 20;
+constexpr std::size_t kMaxShaderSourceBytes = 1 << 20;
 
 bool ReadBundleSource(char const* name, std::string& text) {
     FileInterface* const files = SVFile::fileInterface;
@@ -57,17 +55,11 @@ bool ReadBundleSource(char const* name, std::string& text) {
     std::string rootPath;
     if (!root || !root->buffer || !Utf16ToUtf8(root->buffer, root->length, rootPath) || rootPath.empty()) return false;
     std::string const path = rootPath + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A shader source is a few kilobytes; anything this large is not one.
-    if (st.st_size > kMaxShaderSourceBytes) {
-        SVOut("Shader source %s is larger than 1 MB and is not used\n", name);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    kits::ReadOutcome const read = kits::ReadRegularFile(path, kMaxShaderSourceBytes, &text);
+    if (read == kits::ReadOutcome::TooLarge) SVOut("Shader source %s is larger than 1 MB and is not used\n", name);
+    if (read == kits::ReadOutcome::NotRegular) SVOut("Shader source %s is not a regular file and is not used\n", name);
+    return read == kits::ReadOutcome::Read;
 }
 }  // namespace
 
