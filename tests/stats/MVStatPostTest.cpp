@@ -58,6 +58,7 @@ TEST_F(StatPost, TheCurrentSessionIsStoredOnlyWhenTheServiceDidNotTakeIt) {
 TEST_F(StatPost, StoredPositionsAreSentWithSixDecimals) {
     SessionStruct s;
     s.sID = 2;
+    s.sStart = 1;
     s.geoDataAvailable = true;
     s.lLat = 48.137;
     s.lLon = -11.5;
