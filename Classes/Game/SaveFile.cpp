@@ -224,6 +224,27 @@ unsigned int Word(Bytes const& b, std::size_t at) {
     return v;
 }
 
+// The disk's playlist as the reader takes it, written again in the writer's
+// form: whole entries only, the count saying how many.
+void AppendPlaylist(Bytes& out, Bytes const& disk) {
+    ByteIn in(disk.data() + kPlaylistAt, disk.size() - kPlaylistAt);
+    int count = 0;
+    in.I32(count);
+    ByteOut entries;
+    unsigned int taken = 0;
+    for (int i = 0; i < count && taken < kMaxPlaylistEntries; ++i, ++taken) {
+        unsigned int length = 0;
+        if (!in.U32(length) || length > kMaxPlaylistEntryLength || length > in.Remaining()) break;
+        entries.U32(length);
+        entries.bytes.insert(entries.bytes.end(), in.Here(), in.Here() + length);
+        in.Skip(length);
+    }
+    ByteOut head;
+    head.U32(taken);
+    out.insert(out.end(), head.bytes.begin(), head.bytes.end());
+    out.insert(out.end(), entries.bytes.begin(), entries.bytes.end());
+}
+
 // Each field of `out` (this instance's state) takes in what the other
 // instance saved on disk. Fields the disk does not hold whole stay.
 void Merge(Bytes& out, Bytes const& disk) {
@@ -255,7 +276,7 @@ void Merge(Bytes& out, Bytes const& disk) {
                           Bytes(out.begin() + kPlaylistAt, out.end()) == Bytes(gBase.begin() + kPlaylistAt, gBase.end());
     if (keptOurs && disk.size() >= kPlaylistAt + 4) {
         out.resize(kPlaylistAt);
-        out.insert(out.end(), disk.begin() + kPlaylistAt, disk.end());
+        AppendPlaylist(out, disk);
     }
 }
 
