@@ -119,6 +119,17 @@ public:
         race->OnStatusChange(added, removed);
         while (!race->Has(MRace::kRacing)) Frame(40);
     }
+    // A quick upward swipe in the middle of the screen: one gear up.
+    void SwipeUp(void* finger) {
+        int const x = canvas().GetWidth() / 2, y = canvas().GetHeight() / 2;
+        race->OnTouchBegin(x, y, finger);
+        Frame(33);
+        race->OnTouchMove(x, y - 20, finger);
+        Frame(33);
+        race->OnTouchMove(x, y - 40, finger);
+        race->OnTouchEnd(x, y - 40, finger);
+        Frame(33);
+    }
     void Tilt(double y) {
         gl->engine->SetAccelValue(0.0, y, -1.0);
         gl->engine->SetGravValue(0.0, y, -1.0);
