@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Race/GUI.h"
 #include "Race/RLevel.h"
@@ -21,8 +22,14 @@ constexpr int kFrame = 33;
 // How far before a pin the driver turns for the next one, as a player swings early.
 constexpr float kTurnEarly = 2500.0f;
 
-class HallDrive : public race_test::RaceTest {
+class HallDrive : public ::testing::TestWithParam<testing_support::Pipeline> {
 protected:
+    void SetUp() override { ASSERT_TRUE(rig.ready()); }
+    MRace& race() { return *rig.race; }
+    void Load(int type) {
+        GameData::race_type = static_cast<signed char>(type);
+        rig.Load();
+    }
     void Start(int type) {
         GameData::steer_mode = 0;
         GameData::auto_gas = true;
@@ -53,12 +60,21 @@ protected:
     }
     void SwipeUp() { rig.SwipeUp(&swiper_); }  // first gear
 
+    // Every `every` frames a chase-camera frame, saved when VELMIRA_TEST_FRAMES names a folder.
+    void Shot(int frame, int every, char const* name) {
+        if (frame % every != 0) return;
+        rig.Frame(1, true);
+        rig.Grab(std::string(name) + "_" + std::to_string(frame / every));
+    }
+
+    testing_support::Log log;  // outlives the modules the manager deletes
+    race_test::RaceRig rig{GetParam()};
     int brakeFinger_ = 0, swiper_ = 0;
     bool braking_ = false;
 };
 
 // Round the pins as drawn, first on the south side, then alternating: every gate clean.
-TEST_F(HallDrive, TheSlalomDrivenRoundThePinsPassesEveryGateCleanly) {
+TEST_P(HallDrive, TheSlalomDrivenRoundThePinsPassesEveryGateCleanly) {
     Start(1);
     RLevel& level = *race().level;
     int const n = level.GetNumPins();
@@ -83,6 +99,7 @@ TEST_F(HallDrive, TheSlalomDrivenRoundThePinsPassesEveryGateCleanly) {
             lastZ = pin.z;
         }
         Frame(found ? pin.x : cx - 4000.0f, found ? pin.z + side * 2800.0f : lastZ, car().GetSpeed(650) > 60);
+        Shot(i, 120, "slalom");
     }
     ASSERT_TRUE(race().Has(MRace::kFinished));
     EXPECT_EQ(12, rules().GetGatesPassed());
@@ -92,7 +109,7 @@ TEST_F(HallDrive, TheSlalomDrivenRoundThePinsPassesEveryGateCleanly) {
 
 // No input at all: the car runs down the line of pins, misses every other gate
 // and knocks the pins it passes; the penalties are in its time.
-TEST_F(HallDrive, AStraightRunMissesEveryOtherGate) {
+TEST_P(HallDrive, AStraightRunMissesEveryOtherGate) {
     Start(1);
     for (int i = 0; i < 6000 && !race().Has(MRace::kFinished); ++i) Frame(car().GetWorldX() - 4000.0f, car().GetWorldZ(), false);
     ASSERT_TRUE(race().Has(MRace::kFinished));
@@ -104,7 +121,7 @@ TEST_F(HallDrive, AStraightRunMissesEveryOtherGate) {
 // Down the strip's middle at a steady speed, braking once the floor at a given
 // point beside the car turns orange: a stop with the whole car on orange
 // finishes, wherever in the zone; a stop short of it does not.
-TEST_F(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
+TEST_P(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
     struct Case {
         char const* name;
         float look;  // where the driver watches the floor, along the car from its centre
@@ -128,6 +145,7 @@ TEST_F(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
         for (int i = 0; i < 3000 && !race().Has(MRace::kFinished) && still < 60; ++i) {
             stopping = stopping || CodeAlong(c.look) == 4;
             Frame(car().GetWorldX() - 3000.0f, z, stopping || car().GetSpeed(650) > 60);
+            if (&c == cases + 1) Shot(i, 60, "brake");
             still = stopping && car().GetSpeed(650) == 0 ? still + 1 : 0;
         }
         EXPECT_EQ(c.finishes, race().Has(MRace::kFinished));
@@ -136,5 +154,8 @@ TEST_F(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
         Frame(car().GetWorldX() - 3000.0f, z, false);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, HallDrive, ::testing::Values(testing_support::Pipeline::ES2, testing_support::Pipeline::ES1),
+                         testing_support::PipelineName);
 
 }  // namespace
