@@ -8,6 +8,7 @@
 #include "LangFileWriter.h"
 #include "SampleAtlases.h"
 #include "SampleCars.h"
+#include "SampleHalls.h"
 #include "SampleScenery.h"
 #include "SlidePictures.h"
 #include "SampleTexts.h"

@@ -114,20 +114,6 @@ Raster SkyTexture(std::string const& raceWord) {
     return r;
 }
 
-SvmFile SlalomPinMesh() {
-    MeshBuilder m;
-    m.Grid(6, 17, true, [](int i, int j, Vec3& p, float& u, float& v) {
-        float const a = 2 * kPi * j / 16, h = 75.0f * i / 5, r = 18.0f * (1.0f - i / 5.5f);
-        p = {std::sin(a) * r, h, std::cos(a) * r};
-        u = 0.1f;
-        v = 0.5f;
-    });
-    SvmFile f;
-    f.flags = 0x17;
-    f.blocks.push_back(m.Block());
-    return f;
-}
-
 SvmFile TrackPieceMesh(std::string const& stem) {
     MeshBuilder m;
     bool const upright = stem.find("alpha") != std::string::npos || stem.find("Lichtkegel") != std::string::npos ||

@@ -15,7 +15,6 @@ Raster ShowroomRoomTexture();
 SviFile CubeMap(int size, Rgba sky, Rgba horizon, Rgba ground);
 SvmFile SkyboxMesh();
 Raster SkyTexture(std::string const& raceWord);
-SvmFile SlalomPinMesh();
 // A flat tile standing in for a track piece; alpha and light-cone pieces get a thin upright panel.
 SvmFile TrackPieceMesh(std::string const& stem);
 Raster SkidTexture();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "SampleHalls.h"
 #include "SviWriter.h"
 #include "SvmWriter.h"
 
@@ -33,7 +34,6 @@ constexpr Surface kRoad{0.40f, 0.18f};
 constexpr Surface kKerb{0.157f, 0.06f};
 constexpr Surface kGrass{0.30f, 0.06f};
 constexpr Surface kGravel{0.50f, 0.035f};
-constexpr Surface kBrakeZone{0.52f, 0.31f};
 constexpr Surface kTunnel{0.82f, 0.95f};
 constexpr Surface kWallFace{0.66f, 0.80f};  // no surface code: outside every rectangle but road
 
@@ -149,7 +149,7 @@ SvmFile Backdrop(int width, int height) {
 // ---- Terrain textures ----
 
 // The colour of a texture point, by the surface rectangles the race reads.
-void SurfaceColour(float u, float w, bool brakeTest, std::uint8_t* rgba) {
+void SurfaceColour(float u, float w, std::uint8_t* rgba) {
     auto set = [rgba](int r, int g, int b) {
         rgba[0] = std::uint8_t(r);
         rgba[1] = std::uint8_t(g);
@@ -157,7 +157,6 @@ void SurfaceColour(float u, float w, bool brakeTest, std::uint8_t* rgba) {
         rgba[3] = 255;
     };
     if (u >= 0.75f && w > 0.8f) return set(40, 40, 48);  // tunnel
-    if (brakeTest && u >= 0.4492f && u <= 0.5908f && w >= 0.25f && w <= 0.375f) return set(210, 120, 40);
     if (u > 0.1426f && u <= 0.1709f && w < 0.123f) return set(200, 40, 40);  // kerb
     if (u > 0.46875f && u < 0.5293f && w <= 0.0703f) return set(180, 160, 110);  // gravel
     if (u >= 0.171875f && u < 0.46875f && w <= 0.124f) return set(70, 150, 60);  // grass
@@ -165,7 +164,7 @@ void SurfaceColour(float u, float w, bool brakeTest, std::uint8_t* rgba) {
     set(96, 96, 104);  // road
 }
 
-SviFile Terrain(bool brakeTest) {
+SviFile Terrain() {
     SviFile file;
     file.format = 1;
     file.width = 128;
@@ -175,7 +174,7 @@ SviFile Terrain(bool brakeTest) {
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             // Both pipelines sample row y for the point the surface lookup reads as (u, (y + 0.5) / 128).
-            SurfaceColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, brakeTest, &file.payload[(y * 128 + x) * 4]);
+            SurfaceColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, &file.payload[(y * 128 + x) * 4]);
         }
     }
     return file;
@@ -253,41 +252,6 @@ Layout RaceLayout() {
     for (int z = 10; z <= 13; ++z) l.special[{40, z}] = kPieceGravelStraight;
     for (int z = 22; z <= 24; ++z) l.special[{68, z}] = kPieceTunnel;
     l.backdrop = true;
-    return l;
-}
-
-Layout SlalomLayout() {
-    Layout l;
-    l.width = 31;
-    l.height = 11;
-    // The hall on rows 3 to 5 driven west along row 4; the way back on row 9.
-    l.route.corners = {{29, 4}, {3, 4}, {3, 9}, {29, 9}};
-    l.start = {114688, 16384};
-    l.startRotation = 270;
-    l.checkpoints[0] = {15, 4};
-    l.checkpoints[1] = {3, 7};
-    l.checkpoints[2] = {15, 9};
-    for (int x = 4; x <= 28; ++x) {
-        for (int z = 3; z <= 5; ++z) l.fullRoad.insert({x, z});
-        l.wallSide[{x, 3}] = 3;
-        l.wallSide[{x, 5}] = 1;
-    }
-    return l;
-}
-
-Layout BrakeLayout() {
-    Layout l;
-    l.width = 30;
-    l.height = 10;
-    // Driven west along row 4 from control point 11 into the brake zone.
-    l.route.corners = {{27, 4}, {5, 4}, {5, 8}, {27, 8}};
-    l.start = {86016, 16384};
-    l.startIndex = 11;
-    l.startRotation = 270;
-    l.checkpoints[0] = {16, 4};
-    l.checkpoints[1] = {5, 6};
-    l.checkpoints[2] = {16, 8};
-    for (int x = 11; x <= 13; ++x) l.special[{x, 4}] = kPieceBrakeStraight;
     return l;
 }
 
@@ -377,11 +341,9 @@ LevelFileContent Build(Layout const& l) {
     return level;
 }
 
-Layout LayoutOf(int kind) { return kind == 1 ? SlalomLayout() : (kind == 2 ? BrakeLayout() : RaceLayout()); }
-
 }  // namespace
 
-LevelFileContent SampleLevel(int kind) { return Build(LayoutOf(kind)); }
+LevelFileContent SampleLevel(int kind) { return kind == 1 || kind == 2 ? SampleHallLevel(kind) : Build(RaceLayout()); }
 
 bool WriteSampleTracks(std::string const& bundleDir) {
     namespace fs = std::filesystem;
@@ -393,18 +355,14 @@ bool WriteSampleTracks(std::string const& bundleDir) {
         fs::create_directories(dir, error);
         if (error) return false;
     }
-    char const* const words[3] = {"race", "slalom", "brake"};
-    bool ok = true;
-    for (int kind = 0; kind < 3; ++kind) {
-        ok = WriteLevelFile(tracks + "track01_" + words[kind] + ".w2b", SampleLevel(kind)) && ok;
-        ok = WriteSvi(textures + "tex_track01_terrain_" + words[kind] + ".svi", Terrain(kind == 2)) && ok;
-    }
+    bool ok = WriteLevelFile(tracks + "track01_race.w2b", SampleLevel(0));
+    ok = WriteSvi(textures + "tex_track01_terrain_race.svi", Terrain()) && ok;
+    ok = WriteSampleHalls(bundleDir) && ok;
     Layout const race = RaceLayout();
     std::pair<char const*, SvmFile> const pieces[] = {
         {"st_e0_a", Straight(kRoad, kGrass)},
         {"st02_e0_a", Straight(kRoad, kGravel)},
         {"st_e1_a", Tunnel()},
-        {"2603bg_brake_straight_a", Straight(kBrakeZone, kGrass)},
         {"d_e0_a", Plate(kRoad)},
         {"d_1x1_grass_e0_a", Plate(kGrass)},
         {"o_st_wall_f1_a", Wall()},

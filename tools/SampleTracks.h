@@ -1,7 +1,7 @@
 #pragma once
-// The three sample levels of track 1 (race, slalom, brake test), laid out
-// around the race's fixed lines and gates, with the track-piece meshes they
-// place and the three terrain textures those pieces are painted from.
+// The sample race level of track 1, laid out around the race's fixed lines,
+// with the track-piece meshes it places and the terrain texture those pieces
+// are painted from; the slalom hall and brake strip come from SampleHalls.
 
 #include <string>
 
@@ -9,9 +9,9 @@
 
 namespace tools {
 
-// Writes under bundleDir: "data/tracks/track01_race.w2b", "..._slalom.w2b",
-// "..._brake.w2b", the pieces "data/meshes/track01/<stem>.svm" and
-// "data/textures/tracks/tex_track01_terrain_<race|slalom|brake>.svi".
+// Writes under bundleDir: "data/tracks/track01_race.w2b", the pieces
+// "data/meshes/track01/<stem>.svm", "data/textures/tracks/tex_track01_terrain_race.svi"
+// and everything WriteSampleHalls writes.
 // False when a file cannot be written.
 bool WriteSampleTracks(std::string const& bundleDir);
 
@@ -23,7 +23,6 @@ enum SamplePiece : unsigned short {
     kPieceStraight = 1062,      // road along local z, kerbs, grass
     kPieceGravelStraight = 1088,  // road, kerbs, gravel traps
     kPieceTunnel = 1081,        // road under a roof between two walls
-    kPieceBrakeStraight = 2603, // the brake zone
     kPieceFullRoad = 1087,      // corners and the slalom hall
     kPieceGrass = 2335,
     kPieceWall = 1604,          // a wall along the local +x edge

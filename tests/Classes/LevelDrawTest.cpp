@@ -81,8 +81,8 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
         }
 
         // Seen from above the start, the middle of the screen is road and the edge grass
-        // (from higher up in the slalom, whose hall is road wall to wall).
-        float const eye = kind == 1 ? 12000.0f : 2500.0f;
+        // (from higher up over the slalom hall and the brake strip, floor wall to wall).
+        float const eye = kind != 0 ? 12000.0f : 2500.0f;
         unsigned camera = RLevel::kNone;
         canvas().CameraCreate(camera);
         canvas().CameraSetPerspective(camera, 1.0f, 10.0f, 100000.0f);
@@ -103,7 +103,9 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
         for (int y : {20, 620}) {
             for (int x : {20, 940}) {
                 unsigned const p = GamePixel(x, y);
-                greenish += ((p >> 16) & 0xFF) > (p >> 24) + 30;
+                // The halls' edges: their walls' light tops or the grass beyond.
+                bool const wall = (p >> 24) > r + 40 && ((p >> 8) & 0xFF) > b + 40;
+                greenish += ((p >> 16) & 0xFF) > (p >> 24) + 30 || (kind != 0 && wall);
             }
         }
         EXPECT_GT(greenish, 0) << kind;

@@ -25,24 +25,7 @@ namespace SVMath = SelvaEngine::SVMath;
 class RaceDrive : public ::testing::TestWithParam<Pipeline> {
 protected:
     void SetUp() override { ASSERT_TRUE(rig.ready()); }
-    // The view framebuffer in game orientation; saved as a PNG when
-    // VELMIRA_TEST_FRAMES names a folder.
-    kits::RgbaImage Grab(std::string const& name) {
-        SelvaEngine::Engine& e = *rig.gl->engine;
-        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
-        kits::RgbaImage image = SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
-                                                                   rig.canvas().GetGameOrientation());
-        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
-            std::vector<unsigned char> png;
-            if (kits::EncodePNG(image, png)) {
-                std::string const suffix = GetParam() == Pipeline::ES2 ? "_es2" : "_es1";
-                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
-                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
-            }
-        }
-        return image;
-    }
+    kits::RgbaImage Grab(std::string const& name) { return rig.Grab(name); }
     // Pixels that differ between two frames inside a rectangle.
     static int Changed(kits::RgbaImage const& a, kits::RgbaImage const& b, int x0, int y0, int w, int h) {
         int n = 0;

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "FrameTurn.h"
 #include "FModSound.h"
 #include "GLEngine.h"
 #include "GameData.h"
@@ -27,6 +30,7 @@
 #include "SampleTexts.h"
 #include "TempDir.h"
 #include "audio/FakeEventSystem.h"
+#include "photos/Photos.h"
 
 namespace race_test {
 
@@ -53,6 +57,7 @@ public:
     explicit RaceRig(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2,
                      std::string const& bundle = RaceBundle())
         : bundleEnv("VELMIRA_DATA", bundle) {
+        this->pipeline = pipeline;
         gl.reset(new GLEngine(pipeline, pointWidth, pointHeight, scale));
         if (!gl->ready) return;
         gl->engine->PreUpdate();
@@ -119,6 +124,35 @@ public:
         race->OnStatusChange(added, removed);
         while (!race->Has(MRace::kRacing)) Frame(40);
     }
+    // A quick upward swipe in the middle of the screen: one gear up.
+    void SwipeUp(void* finger) {
+        int const x = canvas().GetWidth() / 2, y = canvas().GetHeight() / 2;
+        race->OnTouchBegin(x, y, finger);
+        Frame(33);
+        race->OnTouchMove(x, y - 20, finger);
+        Frame(33);
+        race->OnTouchMove(x, y - 40, finger);
+        race->OnTouchEnd(x, y - 40, finger);
+        Frame(33);
+    }
+    // The view framebuffer in game orientation; saved as a PNG named after the
+    // pipeline when VELMIRA_TEST_FRAMES names a folder.
+    kits::RgbaImage Grab(std::string const& name) {
+        SelvaEngine::Engine& e = *gl->engine;
+        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
+        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
+        kits::RgbaImage image = SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
+                                                                   canvas().GetGameOrientation());
+        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
+            std::vector<unsigned char> png;
+            if (kits::EncodePNG(image, png)) {
+                std::string const suffix = pipeline == Pipeline::ES2 ? "_es2" : "_es1";
+                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
+                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
+            }
+        }
+        return image;
+    }
     void Tilt(double y) {
         gl->engine->SetAccelValue(0.0, y, -1.0);
         gl->engine->SetGravValue(0.0, y, -1.0);
@@ -131,6 +165,7 @@ public:
     testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};
     audio::FakeKit kit;
     std::unique_ptr<GLEngine> gl;
+    Pipeline pipeline = Pipeline::ES2;
     MRace* race = nullptr;  // owned by the manager
 };
 

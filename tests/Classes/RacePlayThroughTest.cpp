@@ -83,17 +83,7 @@ protected:
         braking_ = false;
         return race().Has(MRace::kFinished);
     }
-    // A quick upward swipe in the middle of the screen: one gear up.
-    void SwipeUp() {
-        int const x = race().canvas->GetWidth() / 2, y = race().canvas->GetHeight() / 2;
-        race().OnTouchBegin(x, y, &swiper_);
-        rig.Frame(kFrame);
-        race().OnTouchMove(x, y - 20, &swiper_);
-        rig.Frame(kFrame);
-        race().OnTouchMove(x, y - 40, &swiper_);
-        race().OnTouchEnd(x, y - 40, &swiper_);
-        rig.Frame(kFrame);
-    }
+    void SwipeUp() { rig.SwipeUp(&swiper_); }
     // Pixels of a game-screen rectangle of the last drawn frame: (green, red) counts.
     std::pair<int, int> Colours(int x0, int y0, int w, int h) {
         int green = 0, red = 0;

@@ -36,6 +36,36 @@ public:
     Physics::PhysicsSolver solver;
 };
 
+// A car-sized box dropped from 300 up on the level at (x, z), turned by
+// `heading` radians, after 200 solver steps with the collision curve's cursor
+// at `point`: its first four particles and whether it lies flipped.
+struct DroppedBox {
+    float corners[4][3];
+    bool onFloor[4];
+    bool flipped;
+};
+inline DroppedBox DropBox(RLevel& level, float x, float z, float heading, int point) {
+    Physics::PhysicsSolver solver;
+    solver.setWorld(level.getWorld());
+    Physics::PhysicsBox box(400, 200, 900, 0, 0, 0, 0.1f, 0.05f);
+    box.add2Physics(&solver);
+    solver.initialize();
+    SelvaEngine::SVMath::Matrix place;
+    SelvaEngine::SVMath::MatrixSetRotation(place, 0, heading, 0);
+    SelvaEngine::SVMath::MatrixSetTranslation(place, x, 300, z);
+    box.setTransformation(place);
+    level.getCollisionSpline()->segment = point;
+    for (int step = 0; step < 200; ++step) solver.solve(80);
+    DroppedBox out{};
+    for (int i = 0; i < 4; ++i) {
+        float const* p = box.system->particles + i * Physics::kParticleFloats + Physics::kPosition;
+        for (int k = 0; k < 3; ++k) out.corners[i][k] = p[k];
+        out.onFloor[i] = box.system->onFloor[i];
+    }
+    out.flipped = box.isFlipped();
+    return out;
+}
+
 // The angle (radians, positive toward the box's +x side) from the model's
 // heading to control point splineId + lookAhead - 1 of the track curve.
 inline float AngleToPoint(Physics::CarPhysics const& model, int lookAhead) {

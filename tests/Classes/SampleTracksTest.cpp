@@ -17,6 +17,7 @@
 #include "Race/LevelFile.h"
 #include "Race/RLevel.h"
 #include "Race/Spline.h"
+#include "SampleRace.h"
 #include "SampleTracks.h"
 #include "TrackPieces.h"
 
@@ -30,7 +31,6 @@ StageLine const kStages[3] = {{118767, 132541, 118767, 128468, 118767, 135330},
                               {200693, 2600, 200693, -1200, 200693, 4107},
                               {280534, 126963, 283324, 126963, 276825, 126963}};
 int const kRaceFinish[4] = {99846, 143230, 99846, 152170};
-int const kSlalomFinish[4] = {24851, 21742, 24851, 15042};
 int const kResyncTiles[9][2] = {{15, 36}, {11, 26}, {9, 28}, {6, 33}, {6, 22}, {71, 24}, {70, 29}, {56, 32}, {53, 37}};
 
 class SampleTracks : public ::testing::TestWithParam<int> {
@@ -116,24 +116,13 @@ TEST_P(SampleTracks, TheCarFacesTheCurveAndStandsOnTheRoadAtTheStart) {
     EXPECT_NEAR(data.start[0], here[0], 1.0f);
     EXPECT_NEAR(data.start[2], here[2], 1.0f);
 
-    Physics::PhysicsSolver solver;
-    solver.setWorld(level.getWorld());
-    Physics::PhysicsBox box(400, 200, 900, 0, 0, 0, 0.1f, 0.05f);
-    box.add2Physics(&solver);
-    solver.initialize();
-    SelvaEngine::SVMath::Matrix place;
-    SelvaEngine::SVMath::MatrixSetRotation(place, 0, a, 0);
-    SelvaEngine::SVMath::MatrixSetTranslation(place, here[0], 300, here[2]);
-    box.setTransformation(place);
-    level.getCollisionSpline()->segment = startPoint;
-    for (int step = 0; step < 200; ++step) solver.solve(80);
+    testing_support::DroppedBox const box = testing_support::DropBox(level, here[0], here[2], a, startPoint);
     for (int i = 0; i < 4; ++i) {
-        float const* p = box.system->particles + i * Physics::kParticleFloats + Physics::kPosition;
-        EXPECT_NEAR(p[1], 0.0f, 8.0f) << i;
-        EXPECT_TRUE(IsRoad(PieceUnder(p[0], p[2]))) << i;
-        EXPECT_TRUE(box.system->onFloor[i]);
+        EXPECT_NEAR(box.corners[i][1], 0.0f, 8.0f) << i;
+        EXPECT_TRUE(IsRoad(PieceUnder(box.corners[i][0], box.corners[i][2]))) << i;
+        EXPECT_TRUE(box.onFloor[i]);
     }
-    EXPECT_FALSE(box.isFlipped());
+    EXPECT_FALSE(box.flipped);
 }
 
 TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
@@ -168,7 +157,7 @@ TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
     EXPECT_EQ(walls > 0, GetParam() != 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0));
 
 class SampleTrackRules : public ::testing::Test {
 protected:
@@ -225,68 +214,6 @@ TEST_F(SampleTrackRules, RaceLapCrossesCheckpointsStagesAndFinishInOrder) {
     std::vector<std::string> const expected = {"stage 0",      "checkpoint 0", "stage 1", "checkpoint 1",
                                                "stage 2",      "checkpoint 2", "finish"};
     EXPECT_EQ(events, expected);
-}
-
-TEST_F(SampleTrackRules, SlalomAndBrakeLinesLieOnTheirStraights) {
-    GameData::race_type = 1;
-    for (int kind : {1, 2}) {
-        GameData::race_type = static_cast<signed char>(kind);
-        std::string const bytes = tools::EncodeLevelFile(tools::SampleLevel(kind));
-        LevelData data;
-        ASSERT_EQ(ParseLevelFile(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), data), kLevelOk);
-        RLevel level;
-        level.build(0, data, nullptr, 3);
-        auto piece = [&](int x, int z) {
-            for (LevelModel const& m : data.models) {
-                if (m.tileX == Physics::TileIndex(float(x)) && m.tileZ == Physics::TileIndex(float(z))) return m.mesh;
-            }
-            return 0u;
-        };
-        Spline* curve = level.getTrackSpline();
-        int const from = kind == 2 ? 11 : 0;
-        int prevX = int(curve->getCPComp(from, 0)), prevZ = int(curve->getCPComp(from, 2));
-        bool crossed = false, inZone = false;
-        for (int s = from; s < from + 40 && !crossed; ++s) {
-            for (int k = 1; k <= 10; ++k) {
-                float const* p = curve->getPositionTangentOnSplineSegment(k / 10.0f, s);
-                int const x = int(p[0]), z = int(p[2]);
-                if (kind == 1) {
-                    crossed = crossed || level.DoesIntersectFinishLine(x, z, prevX, prevZ);
-                } else {
-                    inZone = inZone || (std::abs(x - level.getBrakeTargetX()) < 4096 &&
-                                        std::abs(z - level.getBrakeTargetZ()) < 4096 &&
-                                        piece(x, z) == tools::kPieceBrakeStraight);
-                    if (level.PassedBrakeTutorialLine(x, z, prevX, prevZ)) {
-                        crossed = true;
-                        EXPECT_TRUE(inZone) << "the brake zone starts before the line";
-                        EXPECT_EQ(piece(x, z), tools::kPieceBrakeStraight);
-                    }
-                }
-                prevX = x;
-                prevZ = z;
-            }
-        }
-        if (kind == 1) {
-            level.SetFinishLineCoords(kSlalomFinish[0], kSlalomFinish[1], kSlalomFinish[2], kSlalomFinish[3]);
-            prevX = int(curve->getCPComp(0, 0));
-            prevZ = int(curve->getCPComp(0, 2));
-            crossed = false;
-            for (int s = 0; s < curve->getCPCount() && !crossed; ++s) {
-                float const* p = curve->getPositionTangentOnSplineSegment(0.5f, s);
-                crossed = level.DoesIntersectFinishLine(int(p[0]), int(p[2]), prevX, prevZ);
-                EXPECT_FALSE(crossed && s < 40) << "the finish comes after the gates";
-                prevX = int(p[0]);
-                prevZ = int(p[2]);
-            }
-            // Pins, their gates and the hall's lamps stand on the hall floor.
-            for (int k = 0; k < 12; ++k) {
-                int const x = 104000 - 6400 * k;
-                for (int z : {12500, 16500, 20500}) EXPECT_EQ(piece(x, z), tools::kPieceFullRoad) << x << "," << z;
-            }
-            for (int i = 0; i < level.coneCount; ++i) EXPECT_EQ(piece(level.coneX[i], level.coneZ[i]), tools::kPieceFullRoad);
-        }
-        EXPECT_TRUE(crossed) << kind;
-    }
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The generated slalom hall and brake strip against the race rules: pins and
+// gates where the rules put them, marked on the floor and drawn with the pin
+// mesh; the orange brake zone exactly the zone the rules judge, the line where
+// they put it; every way out of the driving area closed by a drawn wall.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameData.h"
+#include "GameDataReset.h"
+#include "Physics/ParticleSystem.h"
+#include "Physics/PhysicsBox.h"
+#include "Physics/PhysicsGlobals.h"
+#include "Physics/PhysicsSolver.h"
+#include "Physics/StaticCollisionNode.h"
+#include "Physics/TileWorld.h"
+#include "Race/Car.h"
+#include "Race/LevelFile.h"
+#include "Race/RLevel.h"
+#include "Race/Spline.h"
+#include "SampleHalls.h"
+#include "SampleRace.h"
+#include "SampleTracks.h"
+#include "TempDir.h"
+#include "TrackPieces.h"
+
+namespace {
+
+constexpr int kTile = 4096;
+constexpr float kCarWidth = 272.0f;
+
+// The hall's data and the rules' view of it.
+class HallLevel {
+public:
+    explicit HallLevel(int kind) : content(tools::SampleLevel(kind)) {
+        GameData::race_type = static_cast<signed char>(kind);
+        std::string const bytes = tools::EncodeLevelFile(content);
+        ok = ParseLevelFile(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), data) == kLevelOk;
+        if (ok) level.build(0, data, nullptr, 3);
+    }
+    // The texture point (u, v as the surface lookup reads it) of `mesh`, placed
+    // unturned on tile (tx, tz), under world point (x, z); false when none.
+    static bool MeshPaint(unsigned short mesh, int tx, int tz, float x, float z, tools::HallPaint& paint) {
+        tools::SvmFile const file = tools::HallPieceMesh(mesh);
+        if (file.blocks.empty()) return false;
+        tools::SvmBlock const& b = file.blocks[0];
+        float const lx = x - float(tx * kTile), lz = z - float(tz * kTile);
+        for (std::size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+            float px[3], pz[3];
+            for (int k = 0; k < 3; ++k) {
+                px[k] = b.positions[b.indices[t + k] * 3];
+                pz[k] = b.positions[b.indices[t + k] * 3 + 2];
+            }
+            float const d = (pz[1] - pz[2]) * (px[0] - px[2]) + (px[2] - px[1]) * (pz[0] - pz[2]);
+            if (d == 0.0f) continue;
+            float const a = ((pz[1] - pz[2]) * (lx - px[2]) + (px[2] - px[1]) * (lz - pz[2])) / d;
+            float const c = ((pz[2] - pz[0]) * (lx - px[2]) + (px[0] - px[2]) * (lz - pz[2])) / d;
+            if (a < 0 || c < 0 || a + c > 1) continue;
+            paint = {b.texCoords[b.indices[t] * 2], 1.0f - b.texCoords[b.indices[t] * 2 + 1]};
+            return true;
+        }
+        return false;
+    }
+    // The ground under a point: the first model of its tile decides, as in the surface lookup.
+    bool Ground(float x, float z, tools::HallPaint& paint, unsigned short* piece = nullptr) const {
+        int const tx = Physics::TileIndex(x), tz = Physics::TileIndex(z);
+        for (tools::LevelModelRecord const& m : content.models) {
+            if (m.tileX != tx || m.tileZ != tz) continue;
+            if (piece) *piece = static_cast<unsigned short>(m.mesh);
+            return m.quarterTurns == 0 && MeshPaint(static_cast<unsigned short>(m.mesh), tx, tz, x, z, paint);
+        }
+        return false;
+    }
+    // The surface code the race reads at a point.
+    int Code(float x, float z) const {
+        tools::HallPaint p{-1, -1};
+        Ground(x, z, p);
+        int tunnel = 0;
+        return Car::SurfaceCode(p.u, p.v, GameData::race_type, tunnel);
+    }
+    // Whether a painted line of any model lies at a point (markings may reach past their tile).
+    bool Marked(float x, float z) const {
+        for (tools::LevelModelRecord const& m : content.models) {
+            tools::HallPaint p{0, 0};
+            if (m.quarterTurns == 0 && MeshPaint(static_cast<unsigned short>(m.mesh), m.tileX, m.tileZ, x, z, p) &&
+                p.u == tools::kMarkingPaint.u && p.v == tools::kMarkingPaint.v)
+                return true;
+        }
+        return false;
+    }
+
+    tools::LevelFileContent content;
+    LevelData data;
+    RLevel level;
+    bool ok = false;
+};
+
+class SampleHalls : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { testing_support::ResetGameData(); }
+};
+
+// The tiles a car can reach from the start (no wall between), each with a
+// floor, and at every side a wall in the collision set, drawn by a wall piece
+// turned to that side, or another reachable tile.
+TEST_P(SampleHalls, EveryWayOutIsAWallDrawnWhereItStands) {
+    HallLevel h(GetParam());
+    ASSERT_TRUE(h.ok);
+    int const W = h.data.width, H = h.data.height;
+    // Wall sides per tile from the collision sets: 0 +x, 1 +z, 2 -x, 3 -z.
+    std::vector<int> walls(std::size_t(W * H), 0), drawn(std::size_t(W * H), 0);
+    int const sideOfType[6] = {-1, -1, 1, 3, 0, 2};  // node types 2 to 5
+    for (LevelTileEntry const& e : h.data.tileEntries) {
+        for (LevelNode const& n : h.data.sets[std::size_t(e.set)]) {
+            ASSERT_TRUE(n.type >= 2 && n.type <= 5) << n.type;
+            walls[std::size_t(e.tileZ * W + e.tileX)] |= 1 << sideOfType[n.type];
+        }
+    }
+    for (LevelModel const& m : h.data.models) {
+        if (m.mesh == tools::kHallWall) drawn[std::size_t(m.tileZ * W + m.tileX)] |= 1 << m.quarterTurns;
+    }
+    EXPECT_EQ(walls, drawn) << "walls drawn where the collision sets hold them";
+
+    int const step[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::set<std::pair<int, int>> seen{{Physics::TileIndex(float(h.data.start[0])), Physics::TileIndex(float(h.data.start[2]))}};
+    std::queue<std::pair<int, int>> open;
+    open.push(*seen.begin());
+    while (!open.empty()) {
+        auto const [x, z] = open.front();
+        open.pop();
+        unsigned short piece = 0;
+        tools::HallPaint p{};
+        EXPECT_TRUE(h.Ground(float(x * kTile), float(z * kTile), p, &piece)) << "no floor on " << x << "," << z;
+        for (int s = 0; s < 4; ++s) {
+            if (walls[std::size_t(z * W + x)] & (1 << s)) continue;
+            int const nx = x + step[s][0], nz = z + step[s][1];
+            ASSERT_TRUE(nx >= 0 && nz >= 0 && nx < W && nz < H) << "open grid edge at " << x << "," << z;
+            if (seen.insert({nx, nz}).second) open.push({nx, nz});
+        }
+    }
+    EXPECT_GE(seen.size(), 60u);
+
+    // A particle in a wall's footprint is pushed to the wall's inner face, where its mesh's face stands.
+    tools::SvmFile const mesh = tools::HallPieceMesh(tools::kHallWall);
+    float face = 1e9f;
+    for (std::size_t i = 0; i < mesh.blocks[0].positions.size(); i += 3) face = std::min(face, mesh.blocks[0].positions[i]);
+    EXPECT_FLOAT_EQ(1900.0f, face);
+    for (LevelModel const& m : h.data.models) {
+        if (m.mesh != tools::kHallWall) continue;
+        Physics::CollisionSet* set = h.level.getWorld()->SetOfTile(m.tileX, m.tileZ);
+        ASSERT_NE(set, nullptr);
+        float const cx = float(m.tileX * kTile), cz = float(m.tileZ * kTile);
+        float const dx = float(step[m.quarterTurns][0]), dz = float(step[m.quarterTurns][1]);
+        float* q = new float[10]{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Physics::ParticleSystem system(q, 10, 0.1f, 0.1f, nullptr, 0);
+        q[Physics::kRest] = cx + dx * 1974.0f;
+        q[Physics::kRest + 1] = 100;
+        q[Physics::kRest + 2] = cz + dz * 1974.0f;
+        system.initialize();
+        for (unsigned i = 0; i < set->length; ++i) set->elements[i]->setCurrentOffset(cx, cz);
+        for (unsigned i = 0; i < set->length; ++i) set->elements[i]->processParticle(&system, 0);
+        float const lateral = (q[Physics::kPosition] - cx) * dx + (q[Physics::kPosition + 2] - cz) * dz;
+        EXPECT_NEAR(lateral, face, 1.0f) << m.tileX << "," << m.tileZ << " side " << int(m.quarterTurns);
+    }
+}
+
+// Down the hall the curve lies on the floor, the car starts on it facing along
+// it and settles on the floor; every model is a registered piece.
+TEST_P(SampleHalls, TheCurveRunsDownTheHallAndTheCarStandsOnItsFloor) {
+    HallLevel h(GetParam());
+    ASSERT_TRUE(h.ok);
+    Spline* curve = h.level.getTrackSpline();
+    int const n = curve->getCPCount();
+    ASSERT_GE(n, 40);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GE(curve->getSegmentLengthXZ(i), 500.0f) << i;
+        EXPECT_LE(curve->getSegmentLengthXZ(i), 2100.0f) << i;
+    }
+    int const startPoint = GetParam() == 2 ? 11 : 0;
+    float here[3], next[3];
+    curve->getCP(startPoint, here);
+    curve->getCP(startPoint + 1, next);
+    EXPECT_NEAR(h.data.start[0], here[0], 1.0f);
+    EXPECT_NEAR(h.data.start[2], here[2], 1.0f);
+    float const a = -static_cast<float>(h.level.getStartRot()) * float(M_PI) / 180.0f;
+    float const len = std::hypot(next[0] - here[0], next[2] - here[2]);
+    EXPECT_NEAR(std::sin(a), (next[0] - here[0]) / len, 1e-3);
+    EXPECT_NEAR(std::cos(a), (next[2] - here[2]) / len, 1e-3);
+
+    // From the start to the far wall, every 256 units: floor (or the brake zone).
+    int samples = 0;
+    for (float x = here[0];; x -= 256.0f, ++samples) {
+        tools::HallPaint p{};
+        unsigned short piece = 0;
+        if (!h.Ground(x, here[2], p, &piece) || piece == tools::kHallOutside) break;
+        int const code = h.Code(x, here[2]);
+        EXPECT_TRUE(code == 0 || code == 4) << x;
+    }
+    EXPECT_GE(samples, 240);
+    for (LevelModel const& m : h.data.models) {
+        bool known = false;
+        for (TrackPiece const& piece : kTrackPieces) known = known || piece.id == m.mesh;
+        ASSERT_TRUE(known) << m.mesh;
+    }
+
+    testing_support::DroppedBox const box = testing_support::DropBox(h.level, here[0], here[2], a, startPoint);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(box.corners[i][1], 0.0f, 8.0f) << i;
+        EXPECT_EQ(0, h.Code(box.corners[i][0], box.corners[i][2])) << i;
+        EXPECT_TRUE(box.onFloor[i]);
+    }
+    EXPECT_FALSE(box.flipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SampleHalls, ::testing::Values(1, 2));
+
+class SampleHallRules : public ::testing::Test {
+protected:
+    void TearDown() override { testing_support::ResetGameData(); }
+};
+
+// Each gate runs from its pin to its end along a painted line, the pin's spot
+// and both ends marked, on the hall floor; the finish line comes after the last gate.
+TEST_F(SampleHallRules, EveryGateIsMarkedOnTheFloorWhereTheRulesPutIt) {
+    HallLevel h(1);
+    ASSERT_TRUE(h.ok);
+    int const n = h.level.GetNumPins();
+    ASSERT_EQ(12, n);
+    for (int i = 0; i < 2 * n; ++i) {
+        int px = 0, pz = 0, ex = 0, ez = 0;
+        h.level.GetSlalomCoords(i, px, pz, ex, ez);
+        float const len = std::hypot(float(ex - px), float(ez - pz));
+        ASSERT_GT(len, 3000.0f) << i;
+        for (float t = 0; t <= len; t += 100.0f) {
+            float const x = px + (ex - px) * t / len, z = pz + (ez - pz) * t / len;
+            EXPECT_TRUE(h.Marked(x, z)) << "gate " << i << " at " << x << "," << z;
+            EXPECT_EQ(0, h.Code(x, z)) << "gate " << i << " at " << x << "," << z;
+        }
+        // The end bar reaches across the gate's end, well clear of the wall.
+        EXPECT_TRUE(h.Marked(float(ex - 300), float(ez)) && h.Marked(float(ex + 300), float(ez))) << i;
+        EXPECT_GT(std::min(std::abs(ez - 10240), std::abs(ez - 22528)), 1500) << i;
+    }
+    // Nothing else is painted between the gates.
+    for (int k = 0; k + 1 < n; ++k) {
+        int px = 0, pz = 0, ex = 0, ez = 0;
+        h.level.GetSlalomCoords(k, px, pz, ex, ez);
+        EXPECT_FALSE(h.Marked(float(px - 3200), float(pz))) << k;
+    }
+    int fx1, fz1, fx2, fz2;
+    h.level.SetFinishLineCoords(24851, 21742, 24851, 15042);
+    h.level.GetFinishLineCoords(fx1, fz1, fx2, fz2);
+    int lastX = 0, lastZ = 0, e1 = 0, e2 = 0;
+    h.level.GetSlalomCoords(n - 1, lastX, lastZ, e1, e2);
+    EXPECT_LT(fx1, lastX - 4000);
+    EXPECT_EQ(0, h.Code(float(fx1), float(fz1 + fz2) / 2));
+}
+
+// The rules on this layout: a straight line down the hall, wherever it runs,
+// misses at least every other gate; a weave round the pins passes all twelve cleanly.
+TEST_F(SampleHallRules, AStraightLineMissesGatesAWeavePassesThemAll) {
+    struct Case {
+        char const* name;
+        std::vector<int> offsets;  // lateral offset from each pin, or one for a straight line
+        int missed, clean;
+    } const cases[] = {
+        {"straight on the start line", {}, 6, 0},
+        {"straight past the gates' south ends", {-4500}, 12, 0},
+        {"straight beside the pins", {-1000}, 6, 6},
+        {"weave", {-2000, 2000}, 0, 12},
+    };
+    for (Case const& c : cases) {
+        HallLevel h(1);
+        ASSERT_TRUE(h.ok);
+        h.level.ResetData();
+        int counts[4] = {0, 0, 0, 0};
+        int prevX = h.data.start[0], prevZ = h.data.start[2];
+        for (int x = prevX; x > 20000; x -= 200) {
+            int k = (104000 + 3200 - x) / 6400;  // the pin whose gate comes next
+            int const off = c.offsets.empty() ? 0 : c.offsets[std::size_t(std::max(0, k)) % c.offsets.size()];
+            int const z = c.offsets.empty() ? h.data.start[2] : 16500 + off;
+            ++counts[h.level.CheckGateIntersection(x, z, prevX, prevZ, unsigned(kCarWidth), 60)];
+            prevX = x;
+            prevZ = z;
+        }
+        EXPECT_EQ(c.missed, counts[1]) << c.name;
+        EXPECT_EQ(c.clean, counts[2]) << c.name;
+    }
+}
+
+// The pin mesh stands on the floor when its transform stands at the rules'
+// height, is no wider than the rules' pin, and its paints stand out from the floor.
+TEST_F(SampleHallRules, ThePinIsAnOrangeConeOnTheFloor) {
+    tools::SvmFile const pin = tools::SlalomPinMesh();
+    ASSERT_EQ(1u, pin.blocks.size());
+    std::vector<float> const& p = pin.blocks[0].positions;
+    float low = 1e9f, high = -1e9f, wide = 0;
+    for (std::size_t i = 0; i < p.size(); i += 3) {
+        low = std::min(low, p[i + 1]);
+        high = std::max(high, p[i + 1]);
+        wide = std::max(wide, std::hypot(p[i], p[i + 2]));
+    }
+    EXPECT_NEAR(-51.0f, low, 1.0f);
+    EXPECT_NEAR(51.0f, high, 1.0f);
+    EXPECT_LE(wide, 31.0f + 40.0f);
+    tools::SviFile const terrain = tools::HallTerrain(false);
+    auto colour = [&](float u, float v) {
+        int const x = std::min(127, int(u * 128)), y = std::min(127, int(v * 128));
+        return &terrain.payload[std::size_t(y * 128 + x) * 4];
+    };
+    std::uint8_t const* floor = colour(tools::kHallFloorPaint.u, tools::kHallFloorPaint.v);
+    int orange = 0;
+    std::vector<float> const& uv = pin.blocks[0].texCoords;
+    for (std::size_t i = 0; i < uv.size(); i += 2) {
+        std::uint8_t const* c = colour(uv[i], 1.0f - uv[i + 1]);
+        EXPECT_GT(std::abs(c[0] - floor[0]) + std::abs(c[1] - floor[1]) + std::abs(c[2] - floor[2]), 200) << i;
+        orange += c[0] > 230 && c[1] < 130 && c[2] < 40;
+    }
+    EXPECT_GT(orange, int(uv.size() / 4));
+
+    // The data folder's pin mesh is this one.
+    testing_support::TempDir dir;
+    ASSERT_TRUE(tools::WriteSampleHalls(dir.path()));
+    std::ifstream file(dir.path() + "/data/meshes/pin.svm", std::ios::binary);
+    std::string const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(tools::EncodeSvm(pin), bytes);
+}
+
+// Orange is where a stop finishes the brake test, hint box shown or not: the
+// rules' box from the line to its near edge, as wide as the line; the line
+// is painted where the rules put it.
+TEST_F(SampleHallRules, TheBrakeZoneDrawnIsTheZoneTheRulesJudge) {
+    HallLevel h(2);
+    ASSERT_TRUE(h.ok);
+    h.level.ResetData();
+    int const tx = h.level.getBrakeTargetX(), tz = h.level.getBrakeTargetZ();
+    int const lineX = h.level.brakeLine[0], lineZ1 = h.level.brakeLine[1], lineZ2 = h.level.brakeLine[3];
+    ASSERT_EQ(lineX, h.level.brakeLine[2]);
+    int inside = 0;
+    for (int x = tx - 9000; x <= tx + 9000; x += 64) {
+        for (int z = tz - 5000; z <= tz + 5000; z += 64) {
+            bool const box = std::abs(x - tx) < 4096 && std::abs(z - tz) < 4096;  // the smaller box
+            bool const beforeLine = x > lineX;                                     // driven west
+            bool const judged = box && beforeLine && z >= lineZ1 && z <= lineZ2;
+            bool const edge = std::abs(x - lineX) < 2 || std::abs(x - (tx + 4096)) < 2 || std::abs(z - lineZ1) < 2 ||
+                              std::abs(z - lineZ2) < 2;
+            if (edge) continue;
+            EXPECT_EQ(judged, h.Code(float(x), float(z)) == 4) << x << "," << z;
+            inside += judged;
+        }
+    }
+    EXPECT_GT(inside, 5000);
+    for (int z = lineZ1; z <= lineZ2; z += 50) {
+        EXPECT_TRUE(h.Marked(float(lineX), float(z))) << z;
+        EXPECT_FALSE(h.Marked(float(lineX - 100), float(z))) << z;
+        EXPECT_FALSE(h.Marked(float(lineX + 100), float(z))) << z;
+    }
+}
+
+}  // namespace

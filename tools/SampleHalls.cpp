@@ -1,0 +1,348 @@
+#include "SampleHalls.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "MeshBuilder.h"
+#include "SampleScenery.h"
+#include "SviWriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kTile = 4096;
+constexpr int kHalf = 2048;
+constexpr float kPi = 3.14159265f;
+
+// Where the race rules put the slalom pins and gates and the brake test's
+// target and line; the halls are laid out round them.
+constexpr int kPinCount = 12;
+int PinX(int k) { return 104000 - 6400 * k; }
+constexpr int kPinZ = 16500;
+constexpr int kGateNear = 12500, kGateFar = 20500;
+constexpr int kBrakeLineX = 47500, kBrakeLineZ1 = 14000, kBrakeLineZ2 = 19000;
+constexpr int kBrakeTargetX = 49152, kBrakeLimit = 4096;  // the judged box without the hint box
+
+// The brake zone as drawn: from the line to the near edge of the judged box,
+// as wide as the line.
+constexpr int kZoneX1 = kBrakeLineX, kZoneX2 = kBrakeTargetX + kBrakeLimit;
+constexpr int kZoneZ1 = kBrakeLineZ1, kZoneZ2 = kBrakeLineZ2;
+constexpr int kZoneTileX = 12, kZoneTileZ = 3;  // first of the 2 x 3 tiles it covers
+
+constexpr float kWallFace = 1900.0f;  // the wall's inner face from the tile centre
+constexpr float kWallHeight = 400.0f;
+constexpr float kLine = 40.0f;        // half the width of a painted line
+constexpr float kMarkY = 2.0f;        // markings lie just above the floor
+
+int TileOf(int world) { return (world + kHalf) / kTile; }
+
+struct Rect {
+    float x1, x2, z1, z2;
+};
+
+// A flat rectangle facing up, wound the way the surface lookup finds it.
+void Ground(MeshBuilder& m, Rect r, HallPaint p, float y = 0.0f) {
+    float const w = 1.0f - p.v;
+    std::uint16_t const a = m.Vertex({r.x1, y, r.z1}, p.u, w), b = m.Vertex({r.x2, y, r.z1}, p.u, w);
+    std::uint16_t const c = m.Vertex({r.x2, y, r.z2}, p.u, w), d = m.Vertex({r.x1, y, r.z2}, p.u, w);
+    m.Quad(a, d, c, b);
+}
+
+// A vertical face on the plane x = at between z1 and z2, facing -x or +x.
+void Face(MeshBuilder& m, float at, float z1, float z2, float height, bool facingPlusX, HallPaint p) {
+    float const w = 1.0f - p.v;
+    std::uint16_t const a = m.Vertex({at, 0, z1}, p.u, w), b = m.Vertex({at, 0, z2}, p.u, w);
+    std::uint16_t const c = m.Vertex({at, height, z2}, p.u, w), d = m.Vertex({at, height, z1}, p.u, w);
+    if (facingPlusX) m.Quad(a, d, c, b);
+    else m.Quad(a, b, c, d);
+}
+
+SvmFile File(MeshBuilder const& m) {
+    SvmFile f;
+    f.flags = 0x17;
+    f.blocks.push_back(m.Block());
+    return f;
+}
+
+Rect const kWholeTile{-kHalf, kHalf, -kHalf, kHalf};
+
+// A tile's floor with `inner` (clipped to the tile) painted `p`: the inner
+// rectangle first, then the floor around it, no two overlapping.
+SvmFile FloorWith(Rect inner, HallPaint p) {
+    MeshBuilder m;
+    Rect const in{std::max(inner.x1, -float(kHalf)), std::min(inner.x2, float(kHalf)),
+                  std::max(inner.z1, -float(kHalf)), std::min(inner.z2, float(kHalf))};
+    Ground(m, in, p);
+    if (in.x1 > -kHalf) Ground(m, {-kHalf, in.x1, -kHalf, kHalf}, kHallFloorPaint);
+    if (in.x2 < kHalf) Ground(m, {in.x2, kHalf, -kHalf, kHalf}, kHallFloorPaint);
+    if (in.z1 > -kHalf) Ground(m, {in.x1, in.x2, -kHalf, in.z1}, kHallFloorPaint);
+    if (in.z2 < kHalf) Ground(m, {in.x1, in.x2, in.z2, kHalf}, kHallFloorPaint);
+    return File(m);
+}
+
+SvmFile Plate(HallPaint p, float y) {
+    MeshBuilder m;
+    Ground(m, kWholeTile, p, y);
+    return File(m);
+}
+
+SvmFile WallMesh() {
+    MeshBuilder m;
+    Face(m, kWallFace, -kHalf, kHalf, kWallHeight, false, kWallPaint);
+    Face(m, kHalf, -kHalf, kHalf, kWallHeight, true, kWallPaint);
+    Ground(m, {kWallFace, kHalf, -kHalf, kHalf}, kWallPaint, kWallHeight);
+    return File(m);
+}
+
+// Pin k's marking on its tile in row 4: a line from gate end to gate end
+// through the pin's spot, with a bar across each end.
+SvmFile GateMark(int k) {
+    MeshBuilder m;
+    float const x = float(PinX(k) - TileOf(PinX(k)) * kTile);
+    float const zc = float(TileOf(kPinZ) * kTile);
+    float const near = kGateNear - zc, far = kGateFar - zc;
+    Ground(m, {x - kLine, x + kLine, near, far}, kMarkingPaint, kMarkY);
+    for (float end : {near, far}) Ground(m, {x - 400, x + 400, end - kLine, end + kLine}, kMarkingPaint, kMarkY);
+    Ground(m, {x - 150, x + 150, kPinZ - zc - 150, kPinZ - zc + 150}, kMarkingPaint, kMarkY);
+    return File(m);
+}
+
+// Brake-zone floor i of the 2 x 3 tiles from (kZoneTileX, kZoneTileZ), row by row.
+SvmFile ZoneFloor(int i) {
+    float const cx = float((kZoneTileX + i % 2) * kTile), cz = float((kZoneTileZ + i / 2) * kTile);
+    return FloorWith({kZoneX1 - cx, kZoneX2 - cx, kZoneZ1 - cz, kZoneZ2 - cz}, kBrakeZonePaint);
+}
+
+SvmFile BrakeLineMesh() {
+    MeshBuilder m;
+    float const cx = float(TileOf(kBrakeLineX) * kTile), cz = float(TileOf(16384) * kTile);
+    Ground(m, {kBrakeLineX - kLine - cx, kBrakeLineX + kLine - cx, kBrakeLineZ1 - cz, kBrakeLineZ2 - cz}, kMarkingPaint,
+           kMarkY);
+    return File(m);
+}
+
+// ---- Terrain ----
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool In(float u, float v, float u1, float u2, float v1, float v2) { return u >= u1 && u <= u2 && v >= v1 && v <= v2; }
+
+// The colour of texture point (u, v): every paint a region a few texels round its point.
+Rgb HallColour(float u, float v, bool brakeTest) {
+    if (In(u, v, 0.4492f, 0.5908f, 0.25f, 0.375f)) return brakeTest ? Rgb{235, 120, 30} : Rgb{120, 124, 134};
+    if (In(u, v, 0.60f, 0.74f, 0.0f, 0.11f)) return {255, 96, 0};      // pin
+    if (In(u, v, 0.60f, 0.74f, 0.11f, 0.21f)) return {250, 250, 250};  // pin band
+    if (In(u, v, 0.60f, 0.74f, 0.21f, 0.31f)) return {255, 225, 40};   // markings
+    if (In(u, v, 0.60f, 0.74f, 0.31f, 0.43f)) return {200, 200, 210};  // walls
+    if (In(u, v, 0.18f, 0.46f, 0.0f, 0.12f)) return {70, 150, 60};     // grass outside
+    return brakeTest ? Rgb{96, 96, 104} : Rgb{120, 124, 134};          // floor
+}
+
+}  // namespace
+
+SviFile HallTerrain(bool brakeTest) {
+    Raster r(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            // Row y holds the points the surface lookup reads as v = (y + 0.5) / 128.
+            Rgb const c = HallColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, brakeTest);
+            r.Set(x, y, Rgba{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+        }
+    }
+    return TextureFile(r, false);
+}
+
+namespace {
+
+// ---- Layouts ----
+
+struct Hall {
+    int width, height;
+    int x0, x1;  // the hall's tile columns; rows 3 to 5
+    int startX, startIndex;
+    bool slalom;
+};
+constexpr int kRow0 = 3, kRow1 = 5, kMiddleZ = 4 * kTile;
+
+Hall HallOf(int kind) {
+    if (kind == 1) return {31, 11, 4, 28, 114688, 0, true};
+    return {30, 10, 6, 26, 86016, 11, false};
+}
+
+// A closed curve: down the hall's middle to the west wall, a half circle out
+// behind the north wall, back east and round again. Points at most 2048 apart.
+std::vector<std::array<int, 2>> HallCurve(Hall const& h) {
+    int const east = h.x1 * kTile + kHalf, west = h.x0 * kTile - kHalf;
+    int const radius = 2 * kTile;
+    std::vector<std::array<int, 2>> points;
+    auto leg = [&](int from, int to, int z) {
+        int const steps = (std::abs(to - from) + kHalf - 1) / kHalf;
+        for (int k = 0; k < steps; ++k) points.push_back({from + (to - from) * k / steps, z});
+    };
+    auto turn = [&](int x, int side) {  // side -1 west end, +1 east end
+        int const steps = 13;
+        for (int k = 0; k < steps; ++k) {
+            float const a = kPi * float(k) / float(steps);
+            float const cz = float(kMiddleZ + radius);
+            int const dir = side < 0 ? 1 : -1;  // west end runs north, east end south
+            points.push_back({x + int(std::lround(side * radius * std::sin(a))),
+                              int(std::lround(cz - dir * radius * std::cos(a)))});
+        }
+    };
+    leg(east, west, kMiddleZ);
+    turn(west, -1);
+    leg(west, east, kMiddleZ + 2 * radius);
+    turn(east, 1);
+    // The start becomes control point `startIndex`.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i][0] == h.startX && points[i][1] == kMiddleZ) at = i;
+    }
+    std::rotate(points.begin(), points.begin() + long(at), points.end());
+    std::rotate(points.rbegin(), points.rbegin() + h.startIndex, points.rend());
+    return points;
+}
+
+LevelFileContent Build(Hall const& h) {
+    LevelFileContent level;
+    level.width = std::int8_t(h.width);
+    level.height = std::int8_t(h.height);
+    auto model = [&](unsigned short mesh, int x, int z, int turns) {
+        level.models.push_back({mesh, std::uint8_t(x), std::uint8_t(z), std::uint8_t(turns), 0});
+    };
+    auto inHall = [&](int x, int z) { return x >= h.x0 && x <= h.x1 && z >= kRow0 && z <= kRow1; };
+
+    // Sides of a wall: bit 0 +x, 1 +z, 2 -x, 3 -z, which is also the wall piece's quarter turns.
+    std::map<int, int> setOfSides;
+    for (int z = 0; z < h.height; ++z) {
+        for (int x = 0; x < h.width; ++x) {
+            if (!inHall(x, z)) {
+                bool near = false;
+                for (int ox = -2; ox <= 2; ++ox)
+                    for (int oz = -2; oz <= 2; ++oz) near = near || inHall(x + ox, z + oz);
+                if (near) model(kHallOutside, x, z, 0);
+                continue;
+            }
+            // The floor decides the surface, so it is the tile's first model.
+            int const zone = (x - kZoneTileX) + 2 * (z - kZoneTileZ);
+            bool const zoneTile = !h.slalom && x - kZoneTileX >= 0 && x - kZoneTileX < 2 && zone >= 0 && zone < 6;
+            model(zoneTile ? kBrakeZoneFloors[zone] : static_cast<unsigned short>(kHallFloor), x, z, 0);
+            int const sides = (x == h.x1 ? 1 : 0) | (z == kRow1 ? 2 : 0) | (x == h.x0 ? 4 : 0) | (z == kRow0 ? 8 : 0);
+            for (int turns = 0; turns < 4; ++turns) {
+                if (sides & (1 << turns)) model(kHallWall, x, z, turns);
+            }
+            if (sides == 0) continue;
+            auto found = setOfSides.find(sides);
+            if (found == setOfSides.end()) {
+                // Each wall box reaches well past the tile's edge, so a fast car cannot pass through it.
+                std::vector<LevelNodeRecord> set;
+                if (sides & 1) set.push_back({4, {1900, 6000, -2048, 2048}});
+                if (sides & 2) set.push_back({2, {-2048, 2048, 1900, 6000}});
+                if (sides & 4) set.push_back({5, {-6000, -1900, -2048, 2048}});
+                if (sides & 8) set.push_back({3, {-2048, 2048, -6000, -1900}});
+                level.sets.push_back(set);
+                found = setOfSides.emplace(sides, int(level.sets.size()) - 1).first;
+            }
+            level.tiles.push_back({std::int16_t(found->second), std::int8_t(x), std::int8_t(z)});
+        }
+    }
+    if (h.slalom) {
+        for (int k = 0; k < kPinCount; ++k) model(kGateMarks[k], TileOf(PinX(k)), TileOf(kPinZ), 0);
+    } else {
+        model(kBrakeLine, TileOf(kBrakeLineX), TileOf(kMiddleZ), 0);
+    }
+
+    for (auto const& p : HallCurve(h)) level.trackPoints.push_back({{p[0] + kHalf, 0, p[1] + kHalf}});
+    level.collisionPoints = level.trackPoints;
+    level.start[0] = h.startX;
+    level.start[1] = 0;
+    level.start[2] = kMiddleZ;
+    level.startRotation = 270;  // driven west
+    int const mid = (h.x0 + h.x1) / 2;
+    std::int8_t const checkpoints[6] = {std::int8_t(h.x1 - 1), 4, std::int8_t(mid), 4, std::int8_t(h.x0 + 1), 4};
+    std::copy(checkpoints, checkpoints + 6, level.checkpoints);
+    // One overview camera over the start (values in quarter units, offset by two tiles).
+    int const sx = (h.startX + 8192) / 4, sz = (kMiddleZ + 8192) / 4;
+    level.cameras = {{4, std::int8_t(h.startX / kTile), std::int8_t(kMiddleZ / kTile), {sx - 500, 400, sz - 500, sx, 0, sz}}};
+    return level;
+}
+
+}  // namespace
+
+LevelFileContent SampleHallLevel(int kind) { return Build(HallOf(kind)); }
+
+SvmFile SlalomPinMesh() {
+    MeshBuilder m;
+    // Orange below and above a white band; 102 high, standing on its base at -51.
+    float const bands[4] = {0.0f, 0.38f, 0.62f, 1.0f};
+    for (int b = 0; b < 3; ++b) {
+        HallPaint const p = b == 1 ? kPinBandPaint : kPinPaint;
+        m.Grid(2, 17, true, [&](int i, int j, Vec3& q, float& u, float& v) {
+            float const t = bands[b + i], a = 2 * kPi * float(j) / 16.0f, r = 34.0f * (1.0f - t) + 6.0f * t;
+            q = {std::sin(a) * r, -51.0f + 102.0f * t, std::cos(a) * r};
+            u = p.u;
+            v = 1.0f - p.v;
+        });
+    }
+    Ground(m, {-48, 48, -48, 48}, kPinPaint, -50.0f);
+    return File(m);
+}
+
+SvmFile HallPieceMesh(unsigned short id) {
+    switch (id) {
+        case kHallFloor: return Plate(kHallFloorPaint, 0.0f);
+        case kHallOutside: return Plate(kOutsidePaint, -5.0f);
+        case kHallWall: return WallMesh();
+        case kBrakeLine: return BrakeLineMesh();
+        default: break;
+    }
+    for (int k = 0; k < kPinCount; ++k) {
+        if (kGateMarks[k] == id) return GateMark(k);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (kBrakeZoneFloors[i] == id) return ZoneFloor(i);
+    }
+    return SvmFile{};
+}
+
+bool WriteSampleHalls(std::string const& bundleDir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::string const tracks = bundleDir + "/data/tracks/";
+    std::string const meshes = bundleDir + "/data/meshes/";
+    std::string const textures = bundleDir + "/data/textures/tracks/";
+    for (std::string const& dir : {tracks, meshes + "track01/", textures}) {
+        fs::create_directories(dir, error);
+        if (error) return false;
+    }
+    bool ok = WriteLevelFile(tracks + "track01_slalom.w2b", SampleHallLevel(1));
+    ok = WriteLevelFile(tracks + "track01_brake.w2b", SampleHallLevel(2)) && ok;
+    ok = WriteSvi(textures + "tex_track01_terrain_slalom.svi", HallTerrain(false)) && ok;
+    ok = WriteSvi(textures + "tex_track01_terrain_brake.svi", HallTerrain(true)) && ok;
+    ok = WriteSvm(meshes + "pin.svm", SlalomPinMesh()) && ok;
+    // The file names the resource list gives these ids.
+    std::pair<unsigned short, char const*> const pieces[] = {
+        {kHallFloor, "boxengasse_straight_a"}, {kHallWall, "boxengasse_straight_b"},
+        {kHallOutside, "boxengasse_straight_h"}, {kBrakeLine, "boxengasse_straight_k"},
+        {1300, "boxengasse_a"}, {1302, "boxengasse_b"}, {1304, "boxengasse_c"}, {1306, "boxengasse_d"},
+        {1308, "boxengasse_e"}, {1310, "boxengasse_f"}, {1340, "boxengasse_g"}, {1324, "boxengasse_straight_c"},
+        {1326, "boxengasse_straight_d"}, {1328, "boxengasse_straight_e"}, {1330, "boxengasse_straight_f"},
+        {1332, "boxengasse_straight_g"}, {2601, "2601bg_brake_fin"}, {2602, "2602bg_brake_start"},
+        {2603, "2603bg_brake_straight_a"}, {2604, "2604bg_brake_straight_b"}, {2605, "2605bg_brake_straight_c"},
+        {2606, "2606bg_brake_straight_d"},
+    };
+    for (auto const& piece : pieces) {
+        ok = WriteSvm(meshes + "track01/" + piece.second + ".svm", HallPieceMesh(piece.first)) && ok;
+    }
+    return ok;
+}
+
+}  // namespace tools
