@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "SampleCourse.h"
 #include "SviWriter.h"
 #include "SvmWriter.h"
+#include "TrackGround.h"
 
 namespace tools {
 
@@ -25,79 +27,6 @@ constexpr float kTunnelRoof = 600.0f;
 constexpr float kWallInner = 1900.0f;
 constexpr float kWallHeight = 400.0f;
 
-// Texture points (u, 1 - v as the surface lookup reads it) of each surface.
-struct Surface {
-    float u, w;
-};
-constexpr Surface kRoad{0.40f, 0.18f};
-constexpr Surface kKerb{0.157f, 0.06f};
-constexpr Surface kGrass{0.30f, 0.06f};
-constexpr Surface kGravel{0.50f, 0.035f};
-constexpr Surface kBrakeZone{0.52f, 0.31f};
-constexpr Surface kTunnel{0.82f, 0.95f};
-constexpr Surface kWallFace{0.66f, 0.80f};  // no surface code: outside every rectangle but road
-
-// ---- Meshes ----
-
-struct MeshBuilder {
-    SvmBlock block;
-    void Vertex(float x, float y, float z, Surface s, float nx, float ny, float nz) {
-        block.positions.insert(block.positions.end(), {x, y, z});
-        block.texCoords.insert(block.texCoords.end(), {s.u, 1.0f - s.w});
-        block.normals.insert(block.normals.end(), {nx, ny, nz});
-    }
-    // A flat rectangle facing up; its triangles run clockwise in (x, z) so the
-    // surface lookup finds them.
-    void Ground(float x1, float x2, float z1, float z2, Surface s, float y = 0.0f) {
-        auto const base = static_cast<std::uint16_t>(block.positions.size() / 3);
-        Vertex(x1, y, z1, s, 0, 1, 0);
-        Vertex(x2, y, z1, s, 0, 1, 0);
-        Vertex(x2, y, z2, s, 0, 1, 0);
-        Vertex(x1, y, z2, s, 0, 1, 0);
-        block.indices.insert(block.indices.end(), {base, std::uint16_t(base + 2), std::uint16_t(base + 1), base,
-                                                   std::uint16_t(base + 3), std::uint16_t(base + 2)});
-    }
-    // A rectangle seen from below (the tunnel roof).
-    void Ceiling(float x1, float x2, float z1, float z2, float y, Surface s) {
-        auto const base = static_cast<std::uint16_t>(block.positions.size() / 3);
-        Vertex(x1, y, z1, s, 0, -1, 0);
-        Vertex(x2, y, z1, s, 0, -1, 0);
-        Vertex(x2, y, z2, s, 0, -1, 0);
-        Vertex(x1, y, z2, s, 0, -1, 0);
-        block.indices.insert(block.indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
-                                                   std::uint16_t(base + 2), std::uint16_t(base + 3)});
-    }
-    // A vertical face on the plane x = at, facing -x (sign -1) or +x (sign 1).
-    void Face(float at, float z1, float z2, float height, float sign, Surface s) {
-        auto const base = static_cast<std::uint16_t>(block.positions.size() / 3);
-        Vertex(at, 0, z1, s, sign, 0, 0);
-        Vertex(at, 0, z2, s, sign, 0, 0);
-        Vertex(at, height, z2, s, sign, 0, 0);
-        Vertex(at, height, z1, s, sign, 0, 0);
-        if (sign < 0) {
-            block.indices.insert(block.indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
-                                                       std::uint16_t(base + 2), std::uint16_t(base + 3)});
-        } else {
-            block.indices.insert(block.indices.end(), {base, std::uint16_t(base + 2), std::uint16_t(base + 1), base,
-                                                       std::uint16_t(base + 3), std::uint16_t(base + 2)});
-        }
-    }
-    SvmFile File(float cx, float cy, float cz, float radius) const {
-        SvmFile file;
-        file.version = 4;
-        file.flags = 0x17;  // positions, texture coordinates, normals, indices
-        SvmBlock b = block;
-        // The file keeps the bounding sphere in its own axes: (x, -z, y).
-        b.sphere[0] = cx;
-        b.sphere[1] = -cz;
-        b.sphere[2] = cy;
-        b.sphere[3] = radius;
-        file.blocks = {b};
-        return file;
-    }
-};
-
-constexpr float kTileSphere = 2900.0f;
 
 // A straight along local z: road, kerbs and `verge` out to the tile edge.
 SvmFile Straight(Surface road, Surface verge) {
@@ -137,13 +66,18 @@ SvmFile Wall() {
     return m.File(kWallInner + 74, kWallHeight / 2, 0, kTileSphere);
 }
 
-// The ground under the whole race grid, a little below the tiles.
+// The land beyond the race grid's walls, a little below the tiles; every tile
+// inside has ground of its own, so nothing is drawn twice.
 SvmFile Backdrop(int width, int height) {
     MeshBuilder m;
     float const x2 = float(width * kTile);
     float const z2 = float(height * kTile);
-    m.Ground(0, x2, 0, z2, kGrass, -20.0f);
-    return m.File(x2 / 2, -20, z2 / 2, std::sqrt(x2 * x2 + z2 * z2) / 2);
+    float const beyond = 40000.0f;
+    m.Ground(-beyond, x2 + beyond, -beyond, 0, kGrass, -20.0f);
+    m.Ground(-beyond, x2 + beyond, z2, z2 + beyond, kGrass, -20.0f);
+    m.Ground(-beyond, 0, 0, z2, kGrass, -20.0f);
+    m.Ground(x2, x2 + beyond, 0, z2, kGrass, -20.0f);
+    return m.File(x2 / 2, -20, z2 / 2, std::sqrt(x2 * x2 + z2 * z2) / 2 + beyond * 1.5f);
 }
 
 // ---- Terrain textures ----
@@ -159,8 +93,9 @@ void SurfaceColour(float u, float w, bool brakeTest, std::uint8_t* rgba) {
     if (u >= 0.75f && w > 0.8f) return set(40, 40, 48);  // tunnel
     if (brakeTest && u >= 0.4492f && u <= 0.5908f && w >= 0.25f && w <= 0.375f) return set(210, 120, 40);
     if (u > 0.1426f && u <= 0.1709f && w < 0.123f) return set(200, 40, 40);  // kerb
-    if (u > 0.46875f && u < 0.5293f && w <= 0.0703f) return set(180, 160, 110);  // gravel
-    if (u >= 0.171875f && u < 0.46875f && w <= 0.124f) return set(70, 150, 60);  // grass
+    if (u > 0.5f && u < 0.5293f && w <= 0.0703f) return set(180, 160, 110);  // gravel
+    if (u >= 0.171875f && u < 0.5f && w <= 0.124f) return set(70, 150, 60);  // grass
+    if (u >= 0.33f && u <= 0.36f && w >= 0.128f && w <= 0.152f) return set(235, 235, 235);  // road marking
     if (u > 0.59f && u < 0.75f && w > 0.6f) return set(170, 170, 180);  // walls
     set(96, 96, 104);  // road
 }
@@ -236,25 +171,6 @@ struct Layout {
     std::map<std::pair<int, int>, int> wallSide;             // tile -> 1 wall on +z, 3 wall on -z
     bool backdrop = false;
 };
-
-Layout RaceLayout() {
-    Layout l;
-    l.width = 70;
-    l.height = 40;
-    // Start/finish straight on row 35 driven east, stage 0 on row 32, stage 1 on
-    // row 0, stage 2 on column 68, back west along row 38.
-    l.route.corners = {{21, 35}, {27, 35}, {27, 32}, {40, 32}, {40, 0}, {68, 0}, {68, 38}, {21, 38}};
-    l.start = {100352, 143360};
-    l.startRotation = 90;
-    l.checkpoints[0] = {40, 16};
-    l.checkpoints[1] = {68, 16};
-    l.checkpoints[2] = {45, 38};
-    for (int x = 55; x <= 57; ++x) l.special[{x, 0}] = kPieceTunnel;
-    for (int z = 10; z <= 13; ++z) l.special[{40, z}] = kPieceGravelStraight;
-    for (int z = 22; z <= 24; ++z) l.special[{68, z}] = kPieceTunnel;
-    l.backdrop = true;
-    return l;
-}
 
 Layout SlalomLayout() {
     Layout l;
@@ -377,11 +293,26 @@ LevelFileContent Build(Layout const& l) {
     return level;
 }
 
-Layout LayoutOf(int kind) { return kind == 1 ? SlalomLayout() : (kind == 2 ? BrakeLayout() : RaceLayout()); }
+Layout LayoutOf(int kind) { return kind == 1 ? SlalomLayout() : BrakeLayout(); }
+
+// The pieces every level may place, with their meshes.
+std::vector<CoursePiece> const& FixedPieces() {
+    static std::vector<CoursePiece> const pieces = {
+        {kPieceStraight, "st_e0_a", Straight(kRoad, kGrass)},
+        {kPieceGravelStraight, "st02_e0_a", Straight(kRoad, kGravel)},
+        {kPieceTunnel, "st_e1_a", Tunnel()},
+        {kPieceBrakeStraight, "2603bg_brake_straight_a", Straight(kBrakeZone, kGrass)},
+        {kPieceFullRoad, "d_e0_a", Plate(kRoad)},
+        {kPieceGrass, "d_1x1_grass_e0_a", Plate(kGrass)},
+        {kPieceWall, "o_st_wall_f1_a", Wall()},
+        {kPieceBackdrop, "bb", Backdrop(RaceCourse().level.width, RaceCourse().level.height)},
+    };
+    return pieces;
+}
 
 }  // namespace
 
-LevelFileContent SampleLevel(int kind) { return Build(LayoutOf(kind)); }
+LevelFileContent SampleLevel(int kind) { return kind == 1 || kind == 2 ? Build(LayoutOf(kind)) : RaceCourse().level; }
 
 bool WriteSampleTracks(std::string const& bundleDir) {
     namespace fs = std::filesystem;
@@ -399,19 +330,21 @@ bool WriteSampleTracks(std::string const& bundleDir) {
         ok = WriteLevelFile(tracks + "track01_" + words[kind] + ".w2b", SampleLevel(kind)) && ok;
         ok = WriteSvi(textures + "tex_track01_terrain_" + words[kind] + ".svi", Terrain(kind == 2)) && ok;
     }
-    Layout const race = RaceLayout();
-    std::pair<char const*, SvmFile> const pieces[] = {
-        {"st_e0_a", Straight(kRoad, kGrass)},
-        {"st02_e0_a", Straight(kRoad, kGravel)},
-        {"st_e1_a", Tunnel()},
-        {"2603bg_brake_straight_a", Straight(kBrakeZone, kGrass)},
-        {"d_e0_a", Plate(kRoad)},
-        {"d_1x1_grass_e0_a", Plate(kGrass)},
-        {"o_st_wall_f1_a", Wall()},
-        {"bb", Backdrop(race.width, race.height)},
-    };
-    for (auto const& piece : pieces) ok = WriteSvm(meshes + piece.first + ".svm", piece.second) && ok;
+    Course const& race = RaceCourse();
+    if (!race.ok) return false;
+    for (CoursePiece const& piece : race.pieces) ok = WriteSvm(meshes + piece.stem + ".svm", piece.mesh) && ok;
+    for (auto const& piece : FixedPieces()) ok = WriteSvm(meshes + piece.stem + ".svm", piece.mesh) && ok;
     return ok;
+}
+
+bool SampleTrackPieceMesh(unsigned short id, SvmFile& out) {
+    for (CoursePiece const& piece : RaceCourse().pieces) {
+        if (piece.id == id) return (out = piece.mesh), true;
+    }
+    for (CoursePiece const& piece : FixedPieces()) {
+        if (piece.id == id) return (out = piece.mesh), true;
+    }
+    return false;
 }
 
 }  // namespace tools

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LevelFileWriter.h"
+#include "SvmWriter.h"
 
 namespace tools {
 
@@ -17,6 +18,9 @@ bool WriteSampleTracks(std::string const& bundleDir);
 
 // The level files' content; kind 0 race, 1 slalom, 2 brake test.
 LevelFileContent SampleLevel(int kind);
+
+// The mesh of a track piece the sample levels place (false for any other id).
+bool SampleTrackPieceMesh(unsigned short id, SvmFile& out);
 
 // Track pieces the sample levels place.
 enum SamplePiece : unsigned short {
