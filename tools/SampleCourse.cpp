@@ -24,7 +24,7 @@ constexpr double kSpacing = 2000.0;     // control points apart along the route
 constexpr double kSectionStep = 128.0;  // ribbon cross-sections apart
 constexpr double kLineHalf = 40.0;      // the dashed centre marking
 constexpr double kDash = 512.0;
-constexpr double kTightRadius = 7000.0;  // bends tighter than this get a gravel trap outside
+constexpr double kTightRadius = 6500.0;  // bends tighter than this get a gravel trap outside
 constexpr float kUnderlayY = -4.0f;      // the grass under a ribbon piece
 constexpr double kKerbEdge = kCourseRoadHalf + kCourseKerbWidth;
 
@@ -54,7 +54,7 @@ Corner const kCorners[] = {
     {135168, 131900, 12000}, {135168, 2600, 12000},    // the long run north through a tunnel
     {212000, 2600, 12000},   {229880, 20480, 12000},   // a kink after the second split line
     {278528, 20480, 14000},  {278528, 176128, 14000},  // south through a tunnel over the third split line
-    {190000, 176128, 5000},  {190000, 163840, 5000},   // the tight jog, gravel outside
+    {196000, 176128, 6000},  {183712, 163840, 6000},   // the tight jog, gravel outside
     {70000, 163840, 10000},  {70000, 143360, 10000},   // round onto the start straight
 };
 constexpr int kCornerCount = sizeof kCorners / sizeof kCorners[0];

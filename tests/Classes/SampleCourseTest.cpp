@@ -138,7 +138,7 @@ bool Walled(RLevel& level, int x, int z, int dx, int dz) {
     // Just inside the side and well beyond it.
     for (float depth : {2020.0f, 2600.0f}) {
         for (float along = -2000.0f; along <= 2000.0f; along += 250.0f) {
-            float p[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            float* p = new float[10]{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // the system owns it
             Physics::ParticleSystem system(p, 10, 0.1f, 0.1f, nullptr, 0);
             p[Physics::kRest] = cx + (dx != 0 ? float(dx) * depth : along);
             p[Physics::kRest + 1] = 100;

@@ -229,7 +229,7 @@ void DrawImages(PaintCanvas& canvas, int atlas) {
     canvas.End2d();
 }
 
-// A race level seen from straight above, with the race's map picture at twice its size in the corner.
+// A race level seen from straight above, with the race's map picture in the corner.
 struct TrackView {
     RLevel level;
     unsigned int camera = 0, map = 0xFFFFFFFFu;
@@ -244,7 +244,7 @@ struct TrackView {
         canvas.CameraCreate(camera);
         canvas.CameraSetCurrent(camera);
         canvas.CameraSetPerspective(camera, 0.5f, 1000.0f, 2000000.0f);
-        SVMath::Vector const eye(cx, span * 1.02f, cz + 1.0f);
+        SVMath::Vector const eye(cx, span * 2.2f, cz + 1.0f);
         canvas.CameraSetLocal(camera, SVMath::MatrixGetLookAt(eye, SVMath::Vector(cx, 0, cz), SVMath::Vector(0, 0, -1)));
         canvas.Image2DCreate(390, map);
     }
@@ -260,7 +260,7 @@ struct TrackView {
         canvas.Begin2d();
         canvas.SetColor(-1);
         int const w = canvas.GetImage2DWidth(map), h = canvas.GetImage2DHeight(map);
-        canvas.DrawImage2D(map, canvas.GetWidth() - 2 * w - 8, canvas.GetHeight() - 2 * h - 8, 2 * w, 2 * h, 0, 0, 0);
+        canvas.DrawImage2D(map, canvas.GetWidth() - w - 8, canvas.GetHeight() - h - 8, w, h, 0, 0, 0);
         canvas.End2d();
     }
 };
