@@ -197,7 +197,7 @@ struct Band {
 
 // The bands between two sections, from one side of the road to the other.
 std::vector<Band> BandsOf(Section const& s) {
-    bool const marking = std::fmod(s.along, 2 * kDash) < kDash;
+    bool const marking = std::fmod(s.along + kDash, 2 * kDash) < kDash;  // a gap where the start stands
     std::vector<Band> bands = {{-kKerbEdge, -kCourseRoadHalf, kKerb},
                                {-kCourseRoadHalf, -kLineHalf, kRoad},
                                {-kLineHalf, kLineHalf, marking ? kRoadLine : kRoad},
