@@ -7,6 +7,7 @@
 #include "AtlasPacker.h"
 #include "FontFace.h"
 #include "SampleCars.h"
+#include "SampleCourse.h"
 #include "SampleTexts.h"
 
 namespace tools {
@@ -293,20 +294,6 @@ Raster Flare(int size, Rgba c) {
     return r;
 }
 
-Raster Minimap(int size, int s) {
-    Raster r(size, size);
-    r.RoundRect(0, 0, size, size, 8.0f * s, Rgba{0, 0, 0, 120});
-    // The track loop as the race level lays it out, roughly.
-    float const c = size / 2.0f;
-    for (int k = 0; k < 64; ++k) {
-        float const a0 = 2.0f * kPi * k / 64, a1 = 2.0f * kPi * (k + 1) / 64;
-        auto x = [&](float a) { return c + std::cos(a) * size * 0.38f; };
-        auto y = [&](float a) { return c + std::sin(a) * size * 0.26f + std::sin(3 * a) * size * 0.06f; };
-        r.Line(x(a0), y(a0), x(a1), y(a1), 3.0f * s, Rgba{255, 255, 255, 220});
-    }
-    return r;
-}
-
 // Placeholder of the pictures no screen describes in detail.
 Raster Generic(int w, int h, int id, int s) {
     Raster r = Panel(w, h, s);
@@ -554,7 +541,7 @@ struct AtlasDef {
 AtlasDef const kAtlases[] = {
     {"mainmenu", 100, 40, MainMenuRegion}, {"showroom", 200, 66, ShowroomRegion},
     {"brands", 700, 32, BrandsRegion},     {"ingame", 400, 72, IngameRegion},
-    {"minimap", 390, 1, [](int, int s) { return Minimap(128 * s, s); }},
+    {"minimap", 390, 1, [](int, int s) { return CourseMap(128 * s, s); }},
 };
 
 // Every character the texts of the languages in `languages` use, plus printable ASCII.

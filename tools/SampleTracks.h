@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LevelFileWriter.h"
+#include "SvmWriter.h"
 
 namespace tools {
 
@@ -18,12 +19,15 @@ bool WriteSampleTracks(std::string const& bundleDir);
 // The level files' content; kind 0 race, 1 slalom, 2 brake test.
 LevelFileContent SampleLevel(int kind);
 
+// The mesh of a track piece the sample levels place (false for any other id).
+bool SampleTrackPieceMesh(unsigned short id, SvmFile& out);
+
 // Track pieces the sample levels place.
 enum SamplePiece : unsigned short {
     kPieceStraight = 1062,      // road along local z, kerbs, grass
     kPieceGravelStraight = 1088,  // road, kerbs, gravel traps
     kPieceTunnel = 1081,        // road under a roof between two walls
-    kPieceFullRoad = 1087,      // corners and the slalom hall
+    kPieceFullRoad = 1087,      // a plate of plain road
     kPieceGrass = 2335,
     kPieceWall = 1604,          // a wall along the local +x edge
     kPieceBackdrop = 8304,      // the ground under the whole race track

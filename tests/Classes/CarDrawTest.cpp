@@ -132,24 +132,25 @@ TEST_P(CarDraw, WheelsReadTheGroundUnderThemAndNothingOffTheGrid) {
     Car& car = t.car();
     EXPECT_EQ(Car::kNone, car.extra_mesh);
     // At the start: road under every wheel.
-    for (int wheel = 0; wheel < 5; ++wheel) EXPECT_EQ(0, car.GetFriction(&level, wheel)) << wheel;
+    for (int wheel = 0; wheel < 4; ++wheel) EXPECT_EQ(0, car.GetFriction(&level, wheel)) << wheel;
+    EXPECT_EQ(3, car.GetFriction(&level, 4));  // any other wheel reads the origin: the grass in the grid's corner
     car.UpdateUnderground(&level);
     EXPECT_EQ(0, car.surface_a);
     // A tunnel tile darkens the car after 100 ms; off the grid reads 0 and keeps the tunnel state.
-    EXPECT_EQ(0, car.GetFriction(&level, Vector(56 * 4096.0f + 300, 0, 200)));
+    EXPECT_EQ(0, car.GetFriction(&level, Vector(33 * 4096.0f + 300, 0, 21 * 4096.0f)));
     EXPECT_TRUE(car.IsInTunnel());
     EXPECT_EQ(0.05f, car.light_target[0]);
-    for (Vector off : {Vector(-9000, 0, 100), Vector(100, 0, -9000), Vector(70 * 4096.0f, 0, 0),
-                       Vector(0, 0, 40 * 4096.0f), Vector(1e9f, 0, 1e9f)}) {
+    float const w = float(level.getWidth() * 4096), h = float(level.getHeight() * 4096);
+    for (Vector off : {Vector(-9000, 0, 100), Vector(100, 0, -9000), Vector(w, 0, 0), Vector(0, 0, h),
+                       Vector(1e9f, 0, 1e9f)}) {
         EXPECT_EQ(0, car.GetFriction(&level, off));
         EXPECT_TRUE(car.IsInTunnel());
     }
-    // The grass beside the start straight.
+    // The kerb and then the grass beside the start straight, which takes grip away.
     float start[3];
     level.getTrackSpline()->getCP(2, start);
-    int grass = 0;
-    for (int dz = 1000; dz <= 8000; dz += 500) grass += car.GetFriction(&level, Vector(start[0], 0, start[2] + dz)) == 2;
-    EXPECT_GT(grass, 0);
+    EXPECT_EQ(1, car.GetFriction(&level, Vector(start[0], 0, start[2] + 900)));
+    for (int dz = 1100; dz <= 8000; dz += 500) EXPECT_EQ(3, car.GetFriction(&level, Vector(start[0], 0, start[2] + dz))) << dz;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, CarDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),

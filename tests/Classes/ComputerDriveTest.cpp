@@ -175,9 +175,10 @@ TEST_F(ComputerDrive, EachNewTargetLiesBesideItsPointByTheDrawnOffset) {
         float right[3];
         m.trackSpline->getRight(next, right);
         Vector const off = m.target - Point(m.trackSpline, next);
-        EXPECT_FLOAT_EQ(offsets[n] * right[0], off.x) << n;
+        // The target is a world point: a float there is good to about 1/64 of a unit.
+        EXPECT_NEAR(offsets[n] * right[0], off.x, 0.02f) << n;
         EXPECT_FLOAT_EQ(0.0f, off.y) << n;
-        EXPECT_FLOAT_EQ(offsets[n] * right[2], off.z) << n;
+        EXPECT_NEAR(offsets[n] * right[2], off.z, 0.02f) << n;
         EXPECT_EQ(right[0], m.laneAxis.x);
         seen[n] = true;
     }

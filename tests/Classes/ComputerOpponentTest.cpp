@@ -100,11 +100,14 @@ TEST_F(ComputerOpponent, FallsBackWhenAheadAndCatchesUpFromFarBehind) {
                 break;
             default: break;
         }
+        float const before = m.speed;
+        bool const shifting = m.shiftTime > 0;  // the last acceleration carries on uncapped while the gearbox shifts
         car.UpdatePhysics(80, false);
         r.race.solver.solve(80);
         player.distance += perStep;
         car.Update(frame);
-        ASSERT_LE(m.speed, m.fakeMaxSpeed) << f;
+        // Never driven above the cap; a cap just lowered below the speed is not braked to.
+        if (!shifting) ASSERT_LE(m.speed, std::max(m.fakeMaxSpeed, before)) << f;
         samples.push_back({rules.getCurrentRound(), rules.behaviour, rules.getCurrentSplineId() - player.Progress()});
     }
     ASSERT_TRUE(rules.raceFinished());

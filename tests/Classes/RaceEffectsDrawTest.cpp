@@ -109,6 +109,15 @@ TEST_P(RaceEffects, HardBrakingOnTheRoadLeavesMarksBehindTheCarNoneOnGrassAndThe
     RLevel& level = Level(0);
     auto& road = AddCar(0, 0, level);
     Car& car = road.car();
+    // On the long run north, where the car reaches speed before it brakes.
+    Spline* curve = level.getTrackSpline();
+    int point = 0;
+    for (int i = 0; i < curve->getCPCount(); ++i) {
+        if (std::fabs(curve->getCPComp(i, 0) - 135168.0f) < 1.0f && curve->getCPComp(i, 2) < curve->getCPComp(point, 2) &&
+            curve->getCPComp(i, 2) > 110000.0f)
+            point = i;
+    }
+    car.SetInitialPath(level.getWorld(), 0, 0, 32768.0f, point);
     Drive(road, level, true, false, 6000);
     ASSERT_GT(car.GetPhysicsSpeed(), 0.15f * car.GetPhysicsMaxSpeed());
     EXPECT_EQ(0, Sections(car));

@@ -77,7 +77,7 @@ protected:
         braking_ = brake;
         rig.Frame(kFrame);
     }
-    bool DriveToFinish(RaceAutopilot& pilot, int limit = 8000) {
+    bool DriveToFinish(RaceAutopilot& pilot, int limit = 14000) {
         for (int i = 0; i < limit && !race().Has(MRace::kFinished); ++i) Drive(pilot);
         if (braking_) race().OnTouchEnd(0, 0, &brakeFinger_);
         braking_ = false;

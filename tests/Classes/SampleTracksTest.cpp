@@ -136,9 +136,10 @@ TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
         // Lateral offsets of the footprint and the face, before the piece's quarter turns.
         float const inside = tunnel ? 1075.0f : 1974.0f;
         float const face = tunnel ? 1000.0f : 1900.0f;
-        bool const alongZ = tunnel ? m.quarterTurns == 1 : true;
+        // A wall piece stands on +x, turned to +z, -x and -z by one, two and three quarter turns.
+        bool const alongZ = tunnel ? m.quarterTurns == 1 : m.quarterTurns % 2 == 1;
         for (float side : {-1.0f, 1.0f}) {
-            if (!tunnel && side != (m.quarterTurns == 3 ? -1.0f : 1.0f)) continue;
+            if (!tunnel && side != (m.quarterTurns >= 2 ? -1.0f : 1.0f)) continue;
             float const cx = float(m.tileX * 4096), cz = float(m.tileZ * 4096);
             float* p = new float[10]{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
             Physics::ParticleSystem system(p, 10, 0.1f, 0.1f, nullptr, 0);

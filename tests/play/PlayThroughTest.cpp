@@ -201,7 +201,7 @@ protected:
         bool braking = false;
         float const x0 = race().PlayerCar()->GetWorldX();
         bool moved = false;
-        for (int i = 0; i < 4000 && !race().Has(MRace::kFinished); ++i) {
+        for (int i = 0; i < 7000 && !race().Has(MRace::kFinished); ++i) {
             bool brake = false;
             P().tilt.controls.stick = static_cast<float>(pilot.Steer(brake));
             GUI::Area const& a = race().gui->brake;

@@ -2,6 +2,7 @@
 //   sampledata_preview loading [seconds]   the loading screen
 //   sampledata_preview car N [seconds]     car N (0..5) in the showroom with its name and colour label
 //   sampledata_preview images N [seconds]  the 2D images of atlas N (0 menu, 1 showroom, 2 brands, 3 race) and texts
+//   sampledata_preview track N [seconds]   race level N (0 race, 1 slalom, 2 brake test) from above, beside the map picture
 // Reads the data folder named by VELMIRA_DATA (or the one beside the program).
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "GameText.h"
 #include "Mesh.h"
 #include "PaintCanvas.h"
+#include "Race/RLevel.h"
 #include "ResourceList.h"
 #include "SVMath.h"
 #include "String.h"
@@ -227,15 +229,52 @@ void DrawImages(PaintCanvas& canvas, int atlas) {
     canvas.End2d();
 }
 
+// A race level seen from straight above, with the race's map picture in the corner.
+struct TrackView {
+    RLevel level;
+    unsigned int camera = 0, map = 0xFFFFFFFFu;
+    bool loaded = false;
+
+    TrackView(PaintCanvas& canvas, int kind) {
+        char const* const words[3] = {"race.w2b", "slalom.w2b", "brake.w2b"};
+        GameData::race_type = static_cast<signed char>(kind);
+        loaded = level.loadLevel(0, String((std::string("data/tracks/track01_") + words[kind]).c_str(), false), &canvas, 90);
+        float const cx = (level.getWidth() - 1) * 2048.0f, cz = (level.getHeight() - 1) * 2048.0f;
+        float const span = std::max(level.getWidth() * 4096.0f / 1.5f, level.getHeight() * 4096.0f);
+        canvas.CameraCreate(camera);
+        canvas.CameraSetCurrent(camera);
+        canvas.CameraSetPerspective(camera, 0.5f, 1000.0f, 2000000.0f);
+        SVMath::Vector const eye(cx, span * 2.2f, cz + 1.0f);
+        canvas.CameraSetLocal(camera, SVMath::MatrixGetLookAt(eye, SVMath::Vector(cx, 0, cz), SVMath::Vector(0, 0, -1)));
+        canvas.Image2DCreate(390, map);
+    }
+
+    void Draw(PaintCanvas& canvas, SelvaEngine::Engine& engine) {
+        canvas.ClearBuffer(0x203040FF);
+        canvas.Begin3d();
+        engine.LightSetLightColorAmbient(0.9f, 0.9f, 0.9f, 0x4000);
+        engine.LightSetMaterialColorAmbient(1, 1, 1);
+        canvas.SetColor(int(0xFFFFFFFF));
+        level.render(0, 0, &canvas);
+        canvas.End3d();
+        canvas.Begin2d();
+        canvas.SetColor(-1);
+        int const w = canvas.GetImage2DWidth(map), h = canvas.GetImage2DHeight(map);
+        canvas.DrawImage2D(map, canvas.GetWidth() - w - 8, canvas.GetHeight() - h - 8, w, h, 0, 0, 0);
+        canvas.End2d();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "car") == 0 && argc < 3)) {
-        std::fprintf(stderr, "usage: %s loading|car N [seconds]\n", argv[0]);
+    if (argc < 2 || ((std::strcmp(argv[1], "car") == 0 || std::strcmp(argv[1], "track") == 0) && argc < 3)) {
+        std::fprintf(stderr, "usage: %s loading|car N|images N|track N [seconds]\n", argv[0]);
         return 2;
     }
     bool const loading = std::strcmp(argv[1], "loading") == 0;
     bool const images = std::strcmp(argv[1], "images") == 0;
+    bool const track = std::strcmp(argv[1], "track") == 0;
     int const car = loading ? 0 : std::atoi(argv[2]) % 6;
     double const seconds = argc > (loading ? 2 : 3) ? std::atof(argv[loading ? 2 : 3]) : 5.0;
 
@@ -257,7 +296,9 @@ int main(int argc, char** argv) {
     canvas.FontCreate(601, small, true);
     canvas.FontSetSpacing(headline, GameData::isRetinaDisplay ? -11 : -6);
     canvas.FontSetSpacing(small, GameData::isRetinaDisplay ? -9 : -5);
-    Showroom* showroom = loading || images ? nullptr : new Showroom(canvas, car, 0);
+    Showroom* showroom = loading || images || track ? nullptr : new Showroom(canvas, car, 0);
+    TrackView* view = track ? new TrackView(canvas, std::atoi(argv[2]) % 3) : nullptr;
+    if (view && !view->loaded) std::fprintf(stderr, "the level did not load\n");
 
     long long const start = kits::MonotonicMillis();
     for (int frame = 0; !kits::PollQuitRequested() && kits::MonotonicMillis() - start < seconds * 1000; ++frame) {
@@ -266,6 +307,8 @@ int main(int argc, char** argv) {
             DrawLoadingScreen(canvas, texts, small, frame / 20);
         } else if (images) {
             DrawImages(canvas, car % 4);
+        } else if (view) {
+            view->Draw(canvas, *engine);
         } else {
             showroom->Draw(canvas, *engine);
             DrawCarLabels(canvas, texts, small, car);
@@ -275,6 +318,7 @@ int main(int argc, char** argv) {
         nanosleep(&tick, nullptr);
     }
     delete showroom;
+    delete view;
     canvas.ReleaseAllResources();
     engine->Release();
     delete engine;
