@@ -107,7 +107,9 @@ TEST_F(ComputerOpponent, FallsBackWhenAheadAndCatchesUpFromFarBehind) {
         player.distance += perStep;
         car.Update(frame);
         // Never driven above the cap; a cap just lowered below the speed is not braked to.
-        if (!shifting) ASSERT_LE(m.speed, std::max(m.fakeMaxSpeed, before)) << f;
+        if (!shifting) {
+            ASSERT_LE(m.speed, std::max(m.fakeMaxSpeed, before)) << f;
+        }
         samples.push_back({rules.getCurrentRound(), rules.behaviour, rules.getCurrentSplineId() - player.Progress()});
     }
     ASSERT_TRUE(rules.raceFinished());
