@@ -101,7 +101,7 @@ Wording const kArabic[] = {
     {"TOUCH", "لمس"},
     {"SENSITIVITY", "الحساسية"},
     {"MANUAL GEARS", "ناقل يدوي"},
-    {"AUTO GAS", "وقود تلقائي"},
+    {"AUTO GAS", "تسارع تلقائي"},
     // Technical data
     {"Engine", "المحرك"},
     {"Displacement", "سعة المحرك"},
@@ -126,7 +126,7 @@ Wording const kArabic[] = {
     {"Automatic gears: the car shifts for you.", "ناقل آلي: السيارة تغير السرعات بنفسها."},
     {"Press the right pedal to accelerate, the left pedal to brake.", "اضغط الدواسة اليمنى للتسارع، واليسرى للكبح."},
     {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "وقود تلقائي: السيارة تتسارع وحدها، اضغط الدواسة للكبح."},
+     "تسارع تلقائي: السيارة تتسارع وحدها، اضغط الدواسة للكبح."},
     {"Tilt the device to steer.", "أمل الجهاز للتوجيه."},
     {"Touch the arrows on the left and right to steer.", "المس الأسهم على اليسار واليمين للتوجيه."},
     {"NO TIME", "لا وقت"},

@@ -60,7 +60,7 @@ Wording const kBrazilian[] = {
     {"DATA", "DADOS"},
     {"MORE", "MAIS"},
     {"WEB SITE", "SITE"},
-    {"DEALERS", "CONCESSIONÁRIAS"},
+    {"DEALERS", "REVENDAS"},
     {"CONTACT", "CONTATO"},
     {"Contact saved", "Contato salvo"},
     {"Contact not saved", "Contato não salvo"},

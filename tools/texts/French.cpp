@@ -59,7 +59,7 @@ Wording const kFrench[] = {
     {"DATA", "DONNÉES"},
     {"MORE", "PLUS"},
     {"WEB SITE", "SITE WEB"},
-    {"DEALERS", "CONCESSIONNAIRES"},
+    {"DEALERS", "REVENDEURS"},
     {"CONTACT", "CONTACT"},
     {"Contact saved", "Contact enregistré"},
     {"Contact not saved", "Contact non enregistré"},

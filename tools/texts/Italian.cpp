@@ -59,7 +59,7 @@ Wording const kItalian[] = {
     {"DATA", "DATI"},
     {"MORE", "ALTRO"},
     {"WEB SITE", "SITO WEB"},
-    {"DEALERS", "CONCESSIONARI"},
+    {"DEALERS", "RIVENDITORI"},
     {"CONTACT", "CONTATTO"},
     {"Contact saved", "Contatto salvato"},
     {"Contact not saved", "Contatto non salvato"},

@@ -23,7 +23,7 @@ Wording const kPortugal[] = {
     {"CONTROLS", "CONTROLOS"},
     {"RIMS", "JANTES"},
     {"CHOOSE YOUR CAR", "ESCOLHA O SEU CARRO"},
-    {"DEALERS", "CONCESSIONÁRIOS"},
+    {"DEALERS", "PONTOS DE VENDA"},
     {"CONTACT", "CONTACTO"},
     {"Contact saved", "Contacto guardado"},
     {"Contact not saved", "Contacto não guardado"},

@@ -47,7 +47,7 @@ Wording const kRussian[] = {
     {"CARS", "МАШИНЫ"},
     {"SCORES", "РЕКОРДЫ"},
     {"OPTIONS", "НАСТРОЙКИ"},
-    {"EXTRAS", "ДОПОЛНИТЕЛЬНО"},
+    {"EXTRAS", "БОНУСЫ"},
     {"CONTROLS", "УПРАВЛЕНИЕ"},
     {"SOUND", "ЗВУК"},
     {"GUIDE", "СПРАВКА"},

@@ -61,7 +61,7 @@ Wording const kSpanish[] = {
     {"DATA", "DATOS"},
     {"MORE", "MÁS"},
     {"WEB SITE", "SITIO WEB"},
-    {"DEALERS", "CONCESIONARIOS"},
+    {"DEALERS", "PUNTOS DE VENTA"},
     {"CONTACT", "CONTACTO"},
     {"Contact saved", "Contacto guardado"},
     {"Contact not saved", "Contacto no guardado"},
