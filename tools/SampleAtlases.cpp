@@ -555,12 +555,14 @@ std::u32string TextCharacters(std::initializer_list<int> languages) {
     return std::u32string(codes.begin(), codes.end());
 }
 
+// Every language but the two Chinese ones draws with this font.
 std::u32string LatinCharacters() {
-    std::u32string codes = TextCharacters({0, 9});
-    for (char32_t c = 0xA0; c <= 0x17F; ++c) codes += c;  // Western and Central European letters
-    for (char32_t c = 0x410; c <= 0x44F; ++c) codes += c;  // Cyrillic
-    for (char32_t c = 0xFE70; c <= 0xFEFC; ++c) codes += c;  // Arabic presentation forms after shaping
-    return codes;
+    std::u32string const used = TextCharacters({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13});
+    std::set<char32_t> codes(used.begin(), used.end());
+    for (char32_t c = 0xA0; c <= 0x17F; ++c) codes.insert(c);  // Western and Central European letters
+    for (char32_t c = 0x410; c <= 0x44F; ++c) codes.insert(c);  // Cyrillic
+    for (char32_t c = 0xFE70; c <= 0xFEFC; ++c) codes.insert(c);  // Arabic presentation forms after shaping
+    return std::u32string(codes.begin(), codes.end());
 }
 
 // Headline (font 0) and small (font 1) fonts of a pair; the padding is what the game's spacing takes back.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "SampleCars.h"
+#include "texts/Wording.h"
 
 namespace tools {
 
@@ -155,47 +156,27 @@ void AddCarTexts(std::vector<std::string>& t) {
     for (int c = 0; c < kCarCount; ++c) t[brandText[c]] = Car(c).brand;
 }
 
-// Menu labels in Arabic, simplified and traditional Chinese.
-struct Localised {
-    int index;
-    const char* arabic;
-    const char* simplified;
-    const char* traditional;
-};
-Localised const kLocalised[] = {
-    {22, "رجوع", "返回", "返回"},
-    {25, "السيارات", "汽车", "汽車"},
-    {26, "النتائج", "成绩", "成績"},
-    {27, "الخيارات", "选项", "選項"},
-    {28, "إضافات", "附加", "附加"},
-    {29, "التحكم", "控制", "控制"},
-    {30, "الصوت", "声音", "聲音"},
-    {31, "الدليل", "指南", "指南"},
-    {32, "حول", "关于", "關於"},
-    {33, "اختر سيارتك", "选择你的汽车", "選擇你的汽車"},
-    {34, "سباق", "比赛", "比賽"},
-    {35, "الألوان", "颜色", "顏色"},
-    {36, "العجلات", "轮毂", "輪轂"},
-    {37, "البيانات", "数据", "數據"},
-    {38, "المزيد", "更多", "更多"},
-    {50, "نعم", "是", "是"},
-    {51, "لا", "否", "否"},
-    {52, "موافق", "确定", "確定"},
-    {53, "سباق الوقت", "计时赛", "計時賽"},
-    {54, "متعرج", "绕桩", "繞樁"},
-    {55, "اختبار الفرامل", "刹车测试", "煞車測試"},
-    {65, "الألوان", "颜色", "顏色"},
-    {66, "العجلات", "轮毂", "輪轂"},
-    {67, "نوع السباق", "比赛模式", "比賽模式"},
-    {69, "جار التحميل", "载入中", "載入中"},
-    {70, "متابعة", "继续", "繼續"},
-    {71, "إعادة", "重新开始", "重新開始"},
-    {72, "خروج", "退出", "退出"},
-    {77, "سباق جديد", "再赛一次", "再賽一次"},
-    {78, "النتائج", "成绩", "成績"},
-    {79, "المعرض", "展厅", "展廳"},
-    {80, "النتائج", "结果", "結果"},
-};
+// The wording of each language by id; English (0) has none.
+LanguageWording const* WordingOf(int language) {
+    using Table = LanguageWording const& (*)();
+    static Table const tables[kLanguageCount] = {
+        nullptr,        GermanWording,  FrenchWording,           ItalianWording,
+        SpanishWording, RussianWording, PolishWording,           BrazilianPortugueseWording,
+        CzechWording,   ArabicWording,  SimplifiedChineseWording, TraditionalChineseWording,
+        PortugalPortugueseWording, MexicanSpanishWording};
+    return language > 0 && language < kLanguageCount ? &tables[language]() : nullptr;
+}
+
+// The English text in `language`: its own wording, the power figures with the
+// language's unit word, anything else (names, addresses, figures) as it is.
+std::string Localise(LanguageWording const& language, std::string const& english) {
+    if (const char* local = Translate(language, english.c_str())) return local;
+    std::string const hp = " hp)";
+    const char* unit = Translate(language, "hp");
+    if (unit && english.size() > hp.size() && english.compare(english.size() - hp.size(), hp.size(), hp) == 0)
+        return english.substr(0, english.size() - hp.size() + 1) + unit + ")";
+    return english;
+}
 
 }  // namespace
 
@@ -206,11 +187,8 @@ std::vector<std::string> GameTexts(int language) {
     for (int i = 0; i < kTextCount; ++i) t[i] = "TEXT " + std::to_string(i);
     for (auto const& [index, text] : EnglishRoles()) t[index] = text;
     AddCarTexts(t);
-    for (Localised const& l : kLocalised) {
-        if (language == 9) t[l.index] = l.arabic;
-        if (language == 10) t[l.index] = l.simplified;
-        if (language == 11) t[l.index] = l.traditional;
-    }
+    if (LanguageWording const* wording = WordingOf(language))
+        for (std::string& text : t) text = Localise(*wording, text);
     return t;
 }
 

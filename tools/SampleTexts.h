@@ -1,7 +1,6 @@
 #pragma once
-// The game's texts for the sample language files: 219 records per language.
-// Every language carries the English wording except Arabic and the two
-// Chinese languages, whose menu labels are in their own scripts.
+// The game's texts for the sample language files: 219 records per language,
+// English here and every other language from its table under texts/.
 
 #include <string>
 #include <vector>

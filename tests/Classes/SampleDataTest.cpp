@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "FileRoots.h"
@@ -22,6 +24,8 @@
 #include "ResourceFiles.h"
 #include "ResourceList.h"
 #include "SampleData.h"
+#include "SampleTexts.h"
+#include "texts/Wording.h"
 #include "SVLoadedTexture.h"
 #include "String.h"
 #include "TempDir.h"
@@ -122,20 +126,23 @@ TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhol
     Reading reading;
     // Every text, as the table holds it after shaping, can be drawn with its language's fonts.
     SelvaEngine::Engine engine;
-    char const* const atlases[3] = {"data/textures/tex_2d_font_en.svi", "data/textures/tex_2d_font_cn_s.svi",
-                                    "data/textures/tex_2d_font_cn_t.svi"};
+    char const* const atlases[3] = {"data/textures/tex_2d_font_en", "data/textures/tex_2d_font_cn_s",
+                                    "data/textures/tex_2d_font_cn_t"};
     for (short language = 0; language < 14; ++language) {
         SCOPED_TRACE(language);
         GameText texts;
         texts.setLanguage(language, 219);
         ASSERT_EQ(GameText::getLanguage(), language);  // the file exists under its own name
-        std::set<unsigned short> glyphs[2];
-        char const* atlas = atlases[language == 10 ? 1 : language == 11 ? 2 : 0];
-        for (unsigned short index = 0; index < 2; ++index) {
-            SelvaEngine::ImageFont* font = nullptr;
-            ASSERT_EQ(SelvaEngine::ImageCreateFontFromFile(&engine, atlas, index, &font), 1);
-            glyphs[index].insert(font->glyphCodes, font->glyphCodes + font->glyphCount);
-            SelvaEngine::ImageFontRelease(&engine, &font);
+        // Both fonts of the atlas, at both layouts.
+        std::vector<std::set<unsigned short>> glyphs;
+        std::string const atlas = atlases[language == 10 ? 1 : language == 11 ? 2 : 0];
+        for (char const* size : {".svi", "_x2.svi"}) {
+            for (unsigned short index = 0; index < 2; ++index) {
+                SelvaEngine::ImageFont* font = nullptr;
+                ASSERT_EQ(SelvaEngine::ImageCreateFontFromFile(&engine, (atlas + size).c_str(), index, &font), 1);
+                glyphs.emplace_back(font->glyphCodes, font->glyphCodes + font->glyphCount);
+                SelvaEngine::ImageFontRelease(&engine, &font);
+            }
         }
         for (int i = 0; i < 219; ++i) {
             SelvaEngine::String const* text = texts.getText(i);
@@ -144,7 +151,8 @@ TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhol
             for (unsigned int k = 0; k < text->length; ++k) {
                 unsigned short const unit = text->buffer[k];
                 if (unit == '\n' || unit == '\r') continue;
-                EXPECT_TRUE(glyphs[0].count(unit) && glyphs[1].count(unit)) << "text " << i << " unit " << unit;
+                for (std::set<unsigned short> const& font : glyphs)
+                    EXPECT_TRUE(font.count(unit)) << "text " << i << " unit " << unit;
             }
         }
         // The menu labels of Arabic and Chinese are in their own scripts.
@@ -169,6 +177,128 @@ TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhol
     EXPECT_FALSE(project.events.empty());
     for (audio::EventDef const& e : project.events)
         EXPECT_TRUE(std::filesystem::exists(Bundle() + "/sound/" + e.sample)) << e.sample;
+}
+
+// The records of a generated ".lang" file as UTF-8 texts.
+std::vector<std::string> LangRecords(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> texts;
+    for (std::size_t p = 0; p + 2 <= bytes.size();) {
+        std::size_t const length = std::size_t(static_cast<unsigned char>(bytes[p])) << 8 |
+                                   static_cast<unsigned char>(bytes[p + 1]);
+        if (p + 2 + length > bytes.size()) break;
+        texts.push_back(bytes.substr(p + 2, length));
+        p += 2 + length;
+    }
+    return texts;
+}
+
+// What a translation must carry over unchanged: printf fields, <NAME> fields
+// the program fills in, and line breaks.
+std::regex const kFormatToken("%[-+ #0-9.]*[a-zA-Z%]|<[A-Z]+>|\n");
+std::multiset<std::string> FormatTokens(std::string const& text) {
+    std::multiset<std::string> tokens;
+    std::regex const& token = kFormatToken;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it)
+        tokens.insert(it->str());
+    return tokens;
+}
+
+// Texts every language keeps as English has them: car, brand and product names,
+// web addresses, and the technical figures (engine type, figures with
+// international unit symbols; the power figure's "hp" is a word and is translated).
+std::set<int> const& SameInEveryLanguage() {
+    static std::set<int> const texts = [] {
+        std::set<int> t = {102, 121, 136, 151, 170, 183,  // car names
+                           212, 213, 214, 215, 216, 217,  // brand names
+                           59,  60,  61,  62,  63,  64,   // web addresses
+                           98};                           // "0-100 km/h"
+        for (int tech : {113, 128, 143, 162, 175, 193})
+            for (int row : {0, 1, 3, 4, 5, 6}) t.insert(tech + row);
+        return t;
+    }();
+    return texts;
+}
+
+bool IsPowerFigure(int index) {
+    for (int tech : {113, 128, 143, 162, 175, 193})
+        if (index == tech + 2) return true;
+    return false;
+}
+
+// Words a language shares with English (by the English text), and the languages that do.
+struct SharedWord {
+    const char* english;
+    std::set<int> languages;
+};
+enum : int { De = 1, Fr, It, Es, Ru, Pl, Pt, Cz, Ar, Zs, Zt, Ptl, Mex };
+SharedWord const kSharedWords[] = {
+    {"SLALOM", {De, Fr, It, Es, Pl, Pt, Cz, Ptl, Mex}},
+    {"SEC", {It}},
+    {"OK", {De, Fr, It, Es, Pl, Pt, Cz, Ptl, Mex}},
+    {"E-MAIL", {De, Fr, It, Pl, Pt, Cz, Ptl}},
+    {"PAUSE", {De, Fr}},
+    {"Version", {De, Fr}},
+    {"OPTIONS", {Fr}},
+    {"GUIDE", {Fr}},
+    {"CONTACT", {Fr}},
+    {"RECORD", {Fr, It}},
+    {"Champagne", {Fr, It}},
+    {"NO", {It, Es, Mex}},
+    {"Blu Notte", {It}},
+    {"Verde Lime", {It}},
+    {"EXTRAS", {Es, Pt, Ptl, Mex}},
+    {"Torque", {Pt}},
+};
+
+bool SharedWithEnglish(int language, std::string const& english) {
+    for (SharedWord const& w : kSharedWords)
+        if (english == w.english && w.languages.count(language)) return true;
+    return false;
+}
+
+TEST_F(SampleData, EveryLanguageHasItsOwnWordingWithTheFieldsOfTheEnglishOne) {
+    std::vector<std::string> const english = LangRecords(Bundle() + "/gb.lang");
+    ASSERT_EQ(english.size(), 219u);
+    std::regex const latinLetter("[A-Za-z]");
+    for (int language = 1; language < 14; ++language) {
+        std::string const file = tools::LanguageFileName(language);
+        SCOPED_TRACE(file);
+        std::vector<std::string> const texts = LangRecords(Bundle() + "/" + file);
+        ASSERT_EQ(texts.size(), english.size());
+        for (int i = 0; i < 219; ++i) {
+            std::string const& text = texts[i];
+            bool const keptAsEnglish = SameInEveryLanguage().count(i) || (language == Ar && IsPowerFigure(i));
+            if (!keptAsEnglish) {
+                EXPECT_TRUE(text != english[i] || SharedWithEnglish(language, english[i]))
+                    << "text " << i << " is English: " << text;
+            }
+            EXPECT_EQ(FormatTokens(text), FormatTokens(english[i])) << "text " << i << ": " << text;
+            // The font drawer turns a text with Arabic letters around: no Latin word may sit in one.
+            if (language == Ar && !keptAsEnglish) {
+                EXPECT_FALSE(std::regex_search(std::regex_replace(text, kFormatToken, ""), latinLetter))
+                    << "text " << i << ": " << text;
+            }
+        }
+    }
+}
+
+// A table entry whose English text the set no longer has would leave that text untranslated unnoticed.
+TEST(SampleTexts, EveryWordingEntryNamesAnEnglishText) {
+    std::vector<std::string> const english = tools::GameTexts(0);
+    std::set<std::string> const known(english.begin(), english.end());
+    for (auto wording : {tools::GermanWording, tools::FrenchWording, tools::ItalianWording, tools::SpanishWording,
+                         tools::RussianWording, tools::PolishWording, tools::BrazilianPortugueseWording,
+                         tools::CzechWording, tools::ArabicWording, tools::SimplifiedChineseWording,
+                         tools::TraditionalChineseWording, tools::PortugalPortugueseWording,
+                         tools::MexicanSpanishWording}) {
+        tools::LanguageWording const& table = wording();
+        for (int i = 0; i < table.count; ++i) {
+            std::string const key = table.entries[i].english;
+            EXPECT_TRUE(known.count(key) || key == "hp") << key << " -> " << table.entries[i].local;
+        }
+    }
 }
 
 // An interrupted or failed run never leaves a half folder: the old one stays whole.
