@@ -31,6 +31,8 @@ public:
 
     PaintCanvas* canvas = nullptr;
     ApplicationManager* manager = nullptr;
+    // The game's shared-state object; modules that want it copy the manager's while loading.
+    void* applicationData = nullptr;
 };
 
 }  // namespace SelvaEngine

@@ -52,6 +52,8 @@ protected:
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
         canvas().SetResourceList(nullptr, 0);
+        // The list registers what the pipeline under test draws with.
+        GameData::use_opengl_es2 = GetParam() == Pipeline::ES2;
         BuildResourceList(&canvas());
         GameData::car_color = new int[6]();
         GameData::current_rim = new int[6]();

@@ -4,6 +4,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CarDrawFixture.h"
 
 namespace {
@@ -27,6 +29,25 @@ TEST_P(CarDraw, EachBrandShowsItsChosenColourClampedToItsRange) {
         EXPECT_GT(Differing(Frame(level, {}), frames[0]), 1000) << "car " << car;
         EXPECT_GT(Differing(frames[0], frames[1]), 500) << "car " << car;
         EXPECT_EQ(0, Differing(frames[1], frames[2])) << "car " << car;
+    }
+}
+
+TEST_P(CarDraw, SlalomAndBrakeTestCarsWearTheChosenColour) {
+    for (int kind : {1, 2}) {
+        RLevel& level = Level(kind);
+        for (int car : {0, 4}) {
+            SCOPED_TRACE("race type " + std::to_string(kind) + ", car " + std::to_string(car));
+            std::vector<std::vector<unsigned>> frames;
+            for (int colour : {0, num_colors_per_car[car] - 1}) {
+                GameData::car_color[car] = colour;
+                auto& t = AddCar(car, kind, level);
+                ASSERT_NE(Car::kNone, t.car().body_material);
+                LookAt(t.car(), 1500);
+                frames.push_back(Frame(level, {&t.car()}));
+                cars.pop_back();
+            }
+            EXPECT_GT(Differing(frames[0], frames[1]), 500);
+        }
     }
 }
 

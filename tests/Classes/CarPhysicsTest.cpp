@@ -458,6 +458,28 @@ TEST_F(CarDriveModel, ProgressAdvancesWrapsAndResyncs) {
     EXPECT_EQ(200, m->GetCurrentSplineId());
 }
 
+TEST_F(CarDriveModel, ABodyCornerOffEveryGridLeavesProgressAloneOnTheResyncTrack) {
+    ASSERT_EQ(0, GameData::current_track);  // the track whose resync rows are looked up by tile
+    struct Case {
+        float value;
+        bool reset;
+    };
+    for (Case c : {Case{NAN, true}, Case{INFINITY, true}, Case{-3.0e38f, false}}) {
+        SCOPED_TRACE(c.value);
+        SampleRace race(0);
+        ASSERT_TRUE(race.ok);
+        auto m = MakeModel(0, race.level.getTrackSpline(), race.level.getCollisionSpline(), &race.solver);
+        m->splineId = 5;
+        m->resetRequested = false;
+        for (int k = 0; k < 3; k += 2) m->Particle(0)[k] = c.value;
+        m->Update(80, true);
+        EXPECT_EQ(5, m->GetCurrentSplineId());
+        if (c.reset) {
+            EXPECT_TRUE(m->resetRequested);
+        }
+    }
+}
+
 TEST_F(CarDriveModel, DrivenIntoAWallItSlidesAlongIt) {
     // Column 1's wall face is world x = 4096 + 1000.
     FlatGround ground({{new Physics::BlockSquareDir(1000, 2048, -2048, 2048, 0)}}, 6);

@@ -37,6 +37,14 @@ protected:
     MenuIngamePause pause;
 };
 
+TEST_P(PauseOverlay, LoadingKeepsTheGamesSharedState) {
+    char shared = 0;
+    manager()->SetApplicationData(&shared);
+    Load();
+    manager()->SetApplicationData(nullptr);
+    EXPECT_EQ(&shared, pause.applicationData);
+}
+
 TEST_P(PauseOverlay, ReInitOpensTheRightPage) {
     struct Case {
         int raceType;
@@ -133,6 +141,59 @@ TEST_P(PauseOverlay, CommandsAppearWhenTheLeaveFadeEnds) {
     pause.OnUpdate();
     Settle();
     EXPECT_EQ(P::PAUSE_LIST_MAIN, pause.status());
+}
+
+TEST_P(PauseOverlay, EveryPageHasItsHeadlineAlsoWhileItFadesOut) {
+    constexpr int kBack = -1;
+    struct Case {
+        char const* name;
+        bool intro, controls;
+        std::vector<int> path;  // buttons of the page on screen (kBack: the back button), each faded in
+        std::string page;       // headline once the path is done
+        int answer;             // the button that closes the page
+        std::string closing;    // headline while the closing fade runs
+    };
+    Case const cases[] = {
+        {"explanation, go", true, false, {}, "t75", 0, "t75"},
+        {"control notes, go", false, true, {}, "t29", 0, "t29"},
+        {"pause page, resume", false, false, {}, "t76", 0, "t76"},
+        {"pause page, back", false, false, {}, "t76", kBack, ""},
+        {"options list, back", false, false, {2}, "t27", kBack, "t27"},
+        {"sound page, back", false, false, {2, 1}, "t27 - t30", kBack, "t27 - t30"},
+        {"controls page, back", false, false, {2, 0}, "t27 - t29", kBack, "t27 - t29"},
+        {"restart question, yes", false, false, {1}, "t71", 0, ""},
+        {"restart question, no", false, false, {1}, "t71", 1, "t71"},
+        {"quit question, yes", false, false, {3}, "t72", 0, ""},
+        {"quit question, no", false, false, {3}, "t72", 1, "t72"},
+    };
+    Load();
+    auto press = [this](int button) {
+        if (button == kBack) {
+            pause.backButton->pressed = true;
+        } else {
+            Press(pause.currentList, static_cast<unsigned>(button));
+        }
+        Frame(16);
+        pause.OnUpdate();
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pause.reInit(c.intro, c.controls);
+        Settle();
+        for (int button : c.path) {
+            press(button);
+            Settle();
+        }
+        EXPECT_EQ(c.page, Str(pause.Headline()));
+        press(c.answer);
+        ASSERT_TRUE(pause.status() & P::PAUSE_FADE_OUT);
+        EXPECT_EQ(c.closing, Str(pause.Headline()));
+        Frame(200);
+        pause.OnUpdate();
+        ASSERT_TRUE(pause.status() & P::PAUSE_FADE_OUT);
+        EXPECT_EQ(c.closing, Str(pause.Headline()));
+        pause.OnRender2D();
+    }
 }
 
 TEST_P(PauseOverlay, ControlNotesListWhatIsNotExplainedYet) {

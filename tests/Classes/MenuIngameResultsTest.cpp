@@ -26,8 +26,10 @@ protected:
         results.manager = manager();
         results.gui = &gui;
         gui.canvas = canvas;
+        manager()->SetApplicationData(&shared);
         int steps = 0;
         while (results.OnInitialize() > 0 && steps < 10) ++steps;
+        manager()->SetApplicationData(nullptr);
         ASSERT_EQ(0, results.loadingStep);
         MVStat::Reset();
         MVStat::initAndStartWithAppCode("test");
@@ -63,7 +65,10 @@ protected:
 
     GUI gui;
     MenuIngameResults results;
+    char shared = 0;  // the game's shared state, as the manager hands it out
 };
+
+TEST_P(ResultsOverlay, LoadingKeepsTheGamesSharedState) { EXPECT_EQ(&shared, results.applicationData); }
 
 TEST_P(ResultsOverlay, FiguresShowTheRunInGreenOrRed) {
     struct Case {

@@ -154,6 +154,23 @@ TEST_F(RaceFrame, NegativeOrZeroFramesRunNothing) {
     EXPECT_EQ(clock, race().race_clock_ms);
 }
 
+TEST_F(RaceFrame, TheFrameThatRaisesTheControlsExplanationStillRaces) {
+    Load(1);
+    rig.StartRacing();
+    rig.Frame(40);
+    GameData::steer_mode = 0;
+    GameData::showed_tutorial_control_accel = false;
+    long long const steps = race().race_steps, acc = race().step_accumulator_ms, clock = race().race_clock_ms;
+    rig.Frame(60);
+    EXPECT_EQ(MRace::kControlsInfo | MRace::kPaused, race().status.a);
+    EXPECT_EQ(clock + 60, race().race_clock_ms);
+    EXPECT_EQ(steps + (acc + 60) / 25, race().race_steps);
+    // From the next frame on the race stands still behind the explanation.
+    rig.Frame(60);
+    EXPECT_EQ(clock + 60, race().race_clock_ms);
+    EXPECT_EQ(steps + (acc + 60) / 25, race().race_steps);
+}
+
 TEST_F(RaceFrame, SlowMotionAfterTheFinish) {
     Load(1);
     rig.StartRacing();

@@ -31,11 +31,14 @@ protected:
 TEST_P(RaceLoading, HundredCallsLoadInStagesAndStartTheIntro) {
     GameData::race_type = 0;
     MRace& race = *rig.race;
+    // As the showroom leaves it.
+    rig.gl->engine->environmentValue = 1.5f;
     for (int expected = 99; expected >= 0; --expected) {
         int const step = race.OnInitialize();
         ASSERT_EQ(expected, step);
         EXPECT_EQ(expected == 0, race.loaded) << step;
         if (expected == 99) {
+            EXPECT_FLOAT_EQ(0.0f, rig.gl->engine->environmentValue);
             ASSERT_NE(nullptr, race.cars);
             EXPECT_EQ(1u, race.cars->length);
             EXPECT_EQ(nullptr, race.level);

@@ -95,7 +95,7 @@ TEST_F(RaceStatus, TheFinishKeepsTheRecordsAndTellsTheResults) {
     }
 }
 
-TEST_F(RaceStatus, ASuspendInTheFinishWaitDoesNotRunTheFinishAgain) {
+TEST_F(RaceStatus, AFinishBackFromAPauseRunsItsSequenceAgainButKeepsItsRecordsOnce) {
     GameData::cam_type = 2;
     Load(0);
     rig.StartRacing();
@@ -108,17 +108,34 @@ TEST_F(RaceStatus, ASuspendInTheFinishWaitDoesNotRunTheFinishAgain) {
     EXPECT_FALSE(rig.player().cockpit_view);
     EXPECT_EQ(2, GameData::cam_type);
 
+    // Part of the finish wait has run when the program is suspended.
+    race().finish_timer_ms = 1200;
+    race().flash_ms = 0;
+    race().slow_motion = 1.0f;
+    race().finish_shot = -1;
     race().OnSuspend();
     EXPECT_EQ(MRace::kFinished, race().saved_status.a);
     race().pause_overlay->currentCommand = MenuIngamePause::kGoOn;
     rig.Frame(20);
     ASSERT_TRUE(race().Has(MRace::kResumeCountdown));
     rules().raceTime = 59000;  // a later clock must not count as a second record
-    for (int i = 0; i < 4; ++i) rig.Frame(1000);
+    SaveWritten();
+    for (int i = 0; i < 3; ++i) rig.Frame(1000);
+    ASSERT_TRUE(race().Has(MRace::kResumeCountdown));
+    // The frame that ends the countdown: the finish comes back as new.
+    rig.Frame(0);
     ASSERT_TRUE(race().Has(MRace::kFinished));
+    EXPECT_EQ(3500, race().finish_timer_ms);
+    EXPECT_EQ(450, race().flash_ms);
+    EXPECT_GT(race().slow_motion, 1.0f);
+    EXPECT_NE(-1, race().finish_shot);
+    EXPECT_EQ(race().chase_camera, rig.canvas().CameraGetCurrent());
+    EXPECT_EQ(2, GameData::cam_type);
+    // The records of the run stay as the first finish kept them.
     EXPECT_EQ(61000, GameData::time_trial_record[Slot()]);
     EXPECT_EQ(0xFFFFFFFFu, race().results_overlay->recordTime);
     EXPECT_EQ(61000u, race().results_overlay->runTime);
+    EXPECT_FALSE(SaveWritten());
 
     // Race again: the cockpit comes back with the reset.
     race().ResetData();

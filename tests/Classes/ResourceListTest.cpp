@@ -9,6 +9,8 @@
 #include "GameData.h"
 #include "GameDataReset.h"
 #include "PaintCanvas.h"
+#include "Race/Car.h"
+#include "Race/CarSetup.h"
 #include "Resource.h"
 #include "ResourceList.h"
 
@@ -118,6 +120,28 @@ TEST_F(ResourceListTest, PipelineDecidesTheBodyMaterials) {
     EXPECT_EQ(MaterialOf(40002)->kind, 16);
     EXPECT_EQ(Id(MaterialOf(40002)->textureIds[0]), 39000);
     EXPECT_EQ(Id(MaterialOf(40002)->textureIds[1]), 16055);
+}
+
+TEST_F(ResourceListTest, EveryRaceCarAsksForABodyMaterialOfItsPipeline) {
+    for (bool es2 : {false, true}) {
+        count.clear();
+        byId.clear();
+        Build({false, es2});
+        for (int car = 0; car < kCarCount; ++car) {
+            for (int colour = 0; colour < num_colors_per_car[car]; ++colour) {
+                for (int type : {0, 1, 2, 4}) {
+                    int const id = Car::BodyMaterialId(car, colour, type);
+                    SCOPED_TRACE("es2 " + std::to_string(es2) + " car " + std::to_string(car) + " colour " +
+                                 std::to_string(colour) + " type " + std::to_string(type));
+                    ASSERT_EQ(1u, count.count(static_cast<unsigned short>(id)));
+                    ASSERT_EQ(Resource::MaterialDesc, byId.at(static_cast<unsigned short>(id))->type);
+                    // The colour's own texture, whatever the race type.
+                    EXPECT_EQ(GameData::GetTextureStartIDByCar(car, false) + colour, Id(MaterialOf(id)->textureIds[0]));
+                }
+            }
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(ResourceListTest, TrackPieceMaterialsAndWheels) {

@@ -14,9 +14,13 @@ using M = ModCarConfig;
 
 TEST_P(ShowroomModule, LoadsInStepsUnderTheLoadingScreenAndFadesIn) {
     GameData::current_brand = 4;
+    char shared = 0;
+    manager().SetApplicationData(&shared);
     manager().SetCurrentApplicationModule(1);
     for (int i = 0; i < 10 && manager().state != SelvaEngine::ApplicationManager::StateRunning; ++i) Step(16);
+    manager().SetApplicationData(nullptr);
     EXPECT_EQ(loading, (std::vector<int>{-1, 75, 55, 25, 2, 0}));
+    EXPECT_EQ(&shared, module->applicationData);
     EXPECT_EQ(GameData::current_car, 4);
     EXPECT_EQ(module->status(), M::kEntering | M::kMain | M::kFadeIn);
     EXPECT_EQ(Sounds(), std::vector<int>{7});

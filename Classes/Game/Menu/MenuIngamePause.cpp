@@ -19,7 +19,18 @@ constexpr std::uint64_t kButtonRowPages = 0x78000060;
 constexpr std::uint64_t kOptionPages = 0xC00000;
 constexpr std::uint64_t kEnterOrLeave = 0x18;
 
-enum Headline { kIntro, kControls, kMain, kOptions, kRestart, kQuit, kSound, kControlsPage };
+// Slots of the headline texts; apart from the class's command names.
+enum HeadlineSlot {
+    kHeadIntro,
+    kHeadControls,
+    kHeadMain,
+    kHeadOptions,
+    kHeadRestart,
+    kHeadQuit,
+    kHeadSound,
+    kHeadControlsPage,
+    kHeadNone
+};
 
 }  // namespace
 
@@ -52,6 +63,7 @@ int MenuIngamePause::OnInitialize() {
     switch (loadingStep) {
         case 100: {
             fader.reset(manager);
+            applicationData = manager ? manager->GetApplicationData() : nullptr;
             overlay::LoadFonts(canvas, fontSmall, fontHeadline);
             imgBack = overlay::Image(canvas, 103);
             imgBackPressed = overlay::Image(canvas, 104);
@@ -104,8 +116,8 @@ int MenuIngamePause::OnInitialize() {
             int const ids[6] = {75, 29, 76, 27, 71, 72};
             for (int i = 0; i < 6; ++i) headlines[i] = overlay::Text(ids[i]);
             String const dash(" - ", false);
-            headlines[kSound] = overlay::Text(27) + dash + overlay::Text(30);
-            headlines[kControlsPage] = overlay::Text(27) + dash + overlay::Text(29);
+            headlines[kHeadSound] = overlay::Text(27) + dash + overlay::Text(30);
+            headlines[kHeadControlsPage] = overlay::Text(27) + dash + overlay::Text(29);
             fader.activeTouch = nullptr;
             currentCommand = kNone;
             fader.status = PAUSE_LIST_MAIN | PAUSE_ENTERING;
@@ -268,14 +280,16 @@ void MenuIngamePause::Touch(int x, int y, signed char phase) {
 
 String const& MenuIngamePause::Headline() const {
     std::uint64_t const s = fader.status;
-    if (s & PAUSE_INTRO) return headlines[kIntro];
-    if (s & PAUSE_CONTROLS_INFO) return headlines[kControls];
-    if (s & PAUSE_LIST_MAIN) return headlines[kMain];
-    if (s & PAUSE_LIST_OPTIONS) return headlines[kOptions];
-    if (s & PAUSE_ASK_RESTART) return headlines[kRestart];
-    if (s & PAUSE_ASK_QUIT) return headlines[kQuit];
-    if (s & PAUSE_PAGE_CONTROLS) return headlines[kControlsPage];
-    return headlines[kSound];
+    if (s & PAUSE_INTRO) return headlines[kHeadIntro];
+    if (s & PAUSE_CONTROLS_INFO) return headlines[kHeadControls];
+    if (s & PAUSE_LIST_MAIN) return headlines[kHeadMain];
+    if (s & PAUSE_LIST_OPTIONS) return headlines[kHeadOptions];
+    if (s & PAUSE_ASK_RESTART) return headlines[kHeadRestart];
+    if (s & PAUSE_ASK_QUIT) return headlines[kHeadQuit];
+    if (s & PAUSE_PAGE_CONTROLS) return headlines[kHeadControlsPage];
+    if (s & PAUSE_PAGE_SOUND) return headlines[kHeadSound];
+    // A yes or back leaves with no page: the closing fade shows no headline.
+    return headlines[kHeadNone];
 }
 
 void MenuIngamePause::OnRender2D() {
@@ -289,7 +303,10 @@ void MenuIngamePause::OnRender2D() {
     if (!(s & kOptionPages)) MenuElements::drawBottomBar(alpha);
     MenuElements::drawTopBar(barAlpha);
     if (!(s & (PAUSE_INTRO | PAUSE_CONTROLS_INFO))) backButton->draw(barAlpha);
-    MenuElements::drawHeadline(fontHeadline, Headline(), alpha, (s & kOptionPages) ? true : !moving);
+    String const& headline = Headline();
+    if (headline.length > 0) {
+        MenuElements::drawHeadline(fontHeadline, headline, alpha, (s & kOptionPages) ? true : !moving);
+    }
     if ((s & kTextBoxPages) && currentTextBox) currentTextBox->draw(alpha);
     if (s & kButtonRowPages) overlay::DrawRow(currentList, alpha);
     if (s & PAUSE_PAGE_SOUND) MenuOptions::drawSoundOptions(alpha);

@@ -61,6 +61,9 @@ public:
     // The notes on the settings not yet explained, one line each.
     static SelvaEngine::String getUpdatedControlsText();
 
+    // The headline of the page on screen; empty when no page is.
+    SelvaEngine::String const& Headline() const;
+
     std::uint64_t status() const { return fader.status; }
     float alpha() const { return fader.alpha; }
 
@@ -88,8 +91,7 @@ private:
     void Touch(int x, int y, signed char phase);
     void StartLeave(int command);
     void LeaveFrom(std::uint64_t page, int command);
-    SelvaEngine::String const& Headline() const;
 
-    // Headlines built once at loading, so no frame builds a string.
-    SelvaEngine::String headlines[8];
+    // Headlines built once at loading, so no frame builds a string; the last stays empty.
+    SelvaEngine::String headlines[9];
 };

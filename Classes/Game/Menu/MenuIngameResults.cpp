@@ -42,6 +42,7 @@ int MenuIngameResults::OnInitialize() {
     switch (loadingStep) {
         case 100:
             fader.reset(manager);
+            applicationData = manager ? manager->GetApplicationData() : nullptr;
             overlay::LoadFonts(canvas, fontSmall, fontHeadline);
             imgButton = overlay::Image(canvas, 128);
             imgButtonPressed = overlay::Image(canvas, 129);

@@ -28,6 +28,9 @@ constexpr unsigned short kSkidMaterial = 39499;
 
 int Clamp(int v, int low, int high) { return std::min(std::max(v, low), high); }
 
+// Only the three modes have their own material sets; the race against a computer car uses the race level's.
+int ModeMaterialOffset(int raceType) { return (raceType >= 0 && raceType <= 2) ? raceType : 0; }
+
 Matrix Rotation(float x, float y, float z) {
     Matrix m;
     SVMath::MatrixSetRotation(m, x, y, z);
@@ -167,6 +170,11 @@ void Car::SetDimensions(float width, float height, float length, float wheelXMir
     skid_width = skidWidth;
 }
 
+int Car::BodyMaterialId(int car, int colour, int raceType) {
+    int const offset = GameData::use_opengl_es2 ? ModeMaterialOffset(raceType) : 0;
+    return GameData::GetMaterialStartIDByCar(car, GameData::current_track, false) + offset + 3 * colour;
+}
+
 void Car::Initialize(SelvaEngine::PaintCanvas* c, Spline* trackSpline, Spline* collisionSpline, int car, int rimIndex,
                      int raceType, bool computer) {
     canvas = c;
@@ -178,8 +186,7 @@ void Car::Initialize(SelvaEngine::PaintCanvas* c, Spline* trackSpline, Spline* c
     int const chosen = (GameData::car_color && brand >= 0 && brand < kCarCount) ? GameData::car_color[brand] : 0;
     color = Clamp(chosen, 0, num_colors_per_car[car_index] - 1);
     int const track = GameData::current_track;
-    // Only the three modes have their own material sets; the race against a computer car uses the race level's.
-    int const materialOffset = (raceType >= 0 && raceType <= 2) ? raceType : 0;
+    int const materialOffset = ModeMaterialOffset(raceType);
 
     unsigned short const base = static_cast<unsigned short>(35000 + 11 * car_index);
     if (canvas) {
@@ -190,8 +197,7 @@ void Car::Initialize(SelvaEngine::PaintCanvas* c, Spline* trackSpline, Spline* c
         if (track == 0 && GameData::race_type == 1) {
             canvas->MeshCreate(static_cast<unsigned short>(base + 10), extra_mesh, false);
         }
-        unsigned short const bodyId = static_cast<unsigned short>(
-            GameData::GetMaterialStartIDByCar(car_index, track, false) + materialOffset + 3 * color);
+        unsigned short const bodyId = static_cast<unsigned short>(BodyMaterialId(car_index, color, raceType));
         unsigned short const glassId =
             static_cast<unsigned short>(GameData::GetMaterialStartIDForGlass(car_index, track) + materialOffset);
         unsigned short const tyreId = static_cast<unsigned short>(GameData::GetMaterialStartIDForTire(car_index) + rim);

@@ -41,6 +41,9 @@ public:
     void SetDrivingAttributes(float maxSpeed, float maxSteer, int gearCount, float* gearLow, float* gearHigh,
                               float* gearAccel, float brakeForce, float slideSpeed);
     void InitMaterialLights(float r, float g, float b, float r2, float g2, float b2);
+    // The body material of a colour in a race type: one of the colour's triple
+    // on ES 2.0; ES 1.1 registers only the triple's first.
+    static int BodyMaterialId(int car, int colour, int raceType);
     void GhostInitialize(SelvaEngine::PaintCanvas* canvas, int car);
     void SetInitialPath(Physics::TileWorld* world, float offsetX, float offsetZ, float heading, int splineId);
     void Add2Physics(Physics::PhysicsSolver* solver);

@@ -173,6 +173,8 @@ Car* MRace::PlayerCar() const { return cars && cars->length > 0 ? (*cars)[0] : n
 RaceInterface* MRace::PlayerRules() const { return race_rules && race_rules->length > 0 ? (*race_rules)[0] : nullptr; }
 
 void MRace::LoadSettings() {
+    // The showroom leaves its glass reflection behind; the race draws without it.
+    if (manager && manager->GetEngine()) manager->GetEngine()->environmentValue = 0.0f;
     int const q = GameData::renderQuality;
     view_tiles = q <= 2 ? 4 : (q == 3 ? 6 : (q == 4 ? 9 : 10));
     GameData::far_clipping_plane = static_cast<float>(view_tiles - 1) * 4096.0f;

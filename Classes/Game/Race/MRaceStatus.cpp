@@ -104,8 +104,9 @@ void MRace::OnStatusChange(statusstruct added, statusstruct removed) {
         if (o & kModeInfo) MarkModeExplained();
     }
     if (o & kControlsInfo) MarkControlsExplained();
-    // The resume countdown puts a finish back: its bookkeeping ran once already.
-    if ((n & kFinished) && !(o & kResumeCountdown)) {
+    // A finish put back by the resume countdown runs its sequence again; the
+    // records of the run are kept only once.
+    if (n & kFinished) {
         finish_timer_ms = 3500;
         flash_ms = 450;
         slow_motion = 2.0f;

@@ -383,11 +383,13 @@ void MRace::OnUpdate() {
             lookAt(idt, 0);
         }
     }
+    // Raising the explanation pauses the race, but this frame still runs as a racing frame.
+    bool const raceFrame = Has(kRacing) || Has(kFinished);
     if (Has(kRacing) && ControlsExplanationDue()) {
         status.a |= kControlsInfo;
         OnStatusChange(Bits(kControlsInfo), Bits(0));
     }
-    if (Has(kRacing) || Has(kFinished)) RaceFrame(dt);
+    if (raceFrame) RaceFrame(dt);
     if (!canvas) return;
     camera_matrix = canvas->CameraGetLocal(canvas->CameraGetCurrent());
     Vector position = SelvaEngine::SVMath::MatrixGetPosition(camera_matrix);

@@ -160,6 +160,7 @@ int ModCarConfig::OnInitialize() {
 
 void ModCarConfig::LoadStep100() {
     fader.reset(manager);
+    applicationData = manager ? manager->GetApplicationData() : nullptr;
     rotationTouch = nullptr;
     MenuElements::initialize(canvas);
     brand = GameData::current_brand;
