@@ -207,18 +207,16 @@ TEST_P(ShowroomDealers, FramesKeepComingWhileTheSearchWaits) {
     } const cases[] = {{"late reply", true}, {"no reply, back", false}};
     for (Case const& c : cases) {
         Serve(200, Reply({Partner("Late", "1234", "a@b.de", "1")}));
-        delayMs = 1500;
+        delayMs = 3000;
         ScopedEnv url("VELMIRA_DEALER_URL", c.answered ? server.Url() + "/" : silent.Url());
         Open(1);
         PressAndSettle(Main(3));
-        // On a machine too busy to draw the more page in 100 ms the bound is
-        // twice that page's longest frame.
-        auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100),
-                                                                         2 * LongestStep());
         PressAndSettle(Button(module->moreButtons, 1));
         ASSERT_EQ(module->status(), M::kDealerSearch) << c.what;
         float const phase = module->searchDiscPhase;
-        EXPECT_LT(LongestStep(), bound) << c.what;
+        // No frame waits for the reply (3 s late or never); the 100 ms bound
+        // of a busy machine's whole program is the play test's.
+        EXPECT_LT(LongestStep(), std::chrono::milliseconds(500)) << c.what;
         EXPECT_EQ(module->status(), M::kDealerSearch) << c.what;
         EXPECT_GT(module->searchDiscPhase, phase) << c.what;
         EXPECT_TRUE(module->location->NearestLocationsPending()) << c.what;

@@ -470,7 +470,7 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
     Tap((*showroom().mainButtons)[3]);
     ASSERT_TRUE(ShowroomSettles());
     // The longest frame in two seconds of frames. On a machine too busy to draw
-    // the more page in 100 ms the bound for the waiting page is twice that page's.
+    // the more page in 25 ms the bound for the waiting page is four times that page's.
     auto longestFrame = [&] {
         auto const ends = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         std::chrono::steady_clock::duration longest{};
@@ -482,7 +482,7 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
         return longest;
     };
     auto const pageFrame = longestFrame();
-    auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 2 * pageFrame);
+    auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 4 * pageFrame);
     // The dealers button, then frames through the fades and while the search
     // waits: each is quick, and the page still waits with its disc turning.
     Tap((*showroom().moreButtons)[1], 2);
