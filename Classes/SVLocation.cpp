@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,14 +117,13 @@ bool Named(xmlNode const* n, char const* name) {
     return n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<xmlChar const*>(name)) == 0;
 }
 
-// Kilometres as sent, in metres; -1.0 for anything but a distance on Earth.
+// Kilometres read as C's atof reads them in the C locale (leading blanks, a
+// sign, the longest number at the start; no number at all is 0), in metres;
+// -1.0 for a distance no place on Earth has.
 double Distance(std::string const& text) {
-    char const* p = text.c_str();
-    char const* const end = p + text.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-    double km = 0.0;
-    auto const r = std::from_chars(p, end, km);
-    if (r.ec != std::errc() || !std::isfinite(km) || km < 0.0 || km > 40000.0) return -1.0;
+    static locale_t const cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    double const km = cLocale ? strtod_l(text.c_str(), nullptr, cLocale) : 0.0;
+    if (!std::isfinite(km) || km < 0.0 || km > 40000.0) return -1.0;
     return km * 1000.0;
 }
 
@@ -308,24 +308,64 @@ Array<SVLocationEntry*>* ParseDealerReply(char const* bytes, std::size_t size, i
     return result;
 }
 
-Array<SVLocationEntry*>* SVLocation::GetNearestLocations(int maxcount, int brand) {
-    if (maxcount <= 0) return nullptr;
+namespace {
+
+// The search request; none when no search can be made.
+std::optional<kits::HttpRequest> SearchRequest(int maxcount, int brand, long totalMs, long connectMs) {
+    if (maxcount <= 0) return std::nullopt;
     std::string const base = Setting("VELMIRA_DEALER_URL", "");
     if (base.empty()) {
         std::printf("Dealer search: no service set (VELMIRA_DEALER_URL)\n");
-        return nullptr;
+        return std::nullopt;
     }
     kits::HttpRequest request;
     request.url = DealerSearchUrl(base, brand, currentCoord.has_value(), currentCoord ? currentCoord->latitude : 0.0,
                                   currentCoord ? currentCoord->longitude : 0.0, maxcount);
-    request.totalTimeoutMs = searchTimeoutMs_;
-    request.connectTimeoutMs = connectTimeoutMs_;
+    request.totalTimeoutMs = totalMs;
+    request.connectTimeoutMs = connectMs;
     request.maxReplyBytes = kMaxReplyBytes;
-    kits::HttpResponse const reply = kits::Perform(request);
+    return request;
+}
+
+Array<SVLocationEntry*>* SearchResult(kits::HttpResponse const& reply, int maxcount) {
     // 400 is a client error like the rest.
     if (!reply.Replied() || reply.status >= 400) return nullptr;
     return ParseDealerReply(reply.body.data(), reply.body.size(), maxcount);
 }
+
+}  // namespace
+
+Array<SVLocationEntry*>* SVLocation::GetNearestLocations(int maxcount, int brand) {
+    std::optional<kits::HttpRequest> const request =
+        SearchRequest(maxcount, brand, searchTimeoutMs_, connectTimeoutMs_);
+    if (!request) return nullptr;
+    return SearchResult(kits::Perform(*request), maxcount);
+}
+
+bool SVLocation::StartNearestLocations(int maxcount, int brand) {
+    search_.reset();
+    std::optional<kits::HttpRequest> request = SearchRequest(maxcount, brand, searchTimeoutMs_, connectTimeoutMs_);
+    if (!request) return false;
+    searchCount_ = maxcount;
+    search_ = std::make_unique<kits::AsyncRequest>(std::move(*request));
+    return true;
+}
+
+bool SVLocation::NearestLocationsDone(Array<SVLocationEntry*>** result) {
+    kits::HttpResponse reply;
+    if (!search_ || !search_->Poll(&reply)) return false;
+    search_.reset();
+    Array<SVLocationEntry*>* found = SearchResult(reply, searchCount_);
+    if (result) {
+        *result = found;
+    } else if (found) {
+        ArrayReleaseClasses(*found);
+        delete found;
+    }
+    return true;
+}
+
+void SVLocation::CancelNearestLocations() { search_.reset(); }
 
 int SVLocation::CallContact(SVLocationEntry* entry) {
     if (!entry) return 0;

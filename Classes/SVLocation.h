@@ -1,16 +1,19 @@
 #pragma once
 // The dealer locator: a position fix, the dealer search for one brand near it,
 // and the dealer actions (call, map, address-book contact). State is shared by
-// every instance. The search blocks the calling thread; its service is
-// VELMIRA_DEALER_URL, the map site VELMIRA_MAP_URL.
+// every instance. The search runs either blocking or on the net kit's worker
+// while the caller polls it; its service is VELMIRA_DEALER_URL, the map site
+// VELMIRA_MAP_URL.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Array.h"
 #include "String.h"
 
 namespace kits {
+class AsyncRequest;
 class LocationProvider;
 }
 
@@ -49,6 +52,15 @@ public:
     // A new array of maxcount new entries (the caller deletes the entries,
     // then the array), or null.
     Array<SVLocationEntry*>* GetNearestLocations(int maxcount, int brand);
+    // The same search on a worker, so the frames keep coming: Start drops a
+    // search still under way and is false when none can start (then the
+    // outcome is none); Done is polled and true once, with the outcome that
+    // GetNearestLocations would have returned in *result; Cancel drops a
+    // search under way at once.
+    bool StartNearestLocations(int maxcount, int brand);
+    bool NearestLocationsDone(Array<SVLocationEntry*>** result);
+    void CancelNearestLocations();
+    bool NearestLocationsPending() const { return search_ != nullptr; }
 
     int CallContact(SVLocationEntry* entry);
     int ShowLocation(SVLocationEntry* entry);
@@ -63,6 +75,8 @@ public:
 private:
     long searchTimeoutMs_;
     long connectTimeoutMs_;
+    std::unique_ptr<kits::AsyncRequest> search_;
+    int searchCount_ = 0;
 };
 
 // The dealer search's request and reply, on their own for tests and the fuzzer.

@@ -6,8 +6,40 @@
 
 namespace kits {
 
+namespace {
+
+// The longest a transfer waits in one go; a cancel wakes it earlier.
+constexpr int kWaitMs = 100;
+constexpr long kMaxRedirects = 5;
+
+}  // namespace
+
+// The cancel flag of a running transfer and the wake-up of its wait.
+class TransferCancel {
+public:
+    void Request() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requested_ = true;
+        if (multi_) curl_multi_wakeup(multi_);
+    }
+    bool Requested() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requested_;
+    }
+    // The handle a wake-up goes to; null before it is freed.
+    void Attach(CURLM* multi) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        multi_ = multi;
+    }
+
+private:
+    std::mutex mutex_;
+    CURLM* multi_ = nullptr;
+    bool requested_ = false;
+};
+
 struct AsyncRequest::Shared {
-    std::atomic<bool> cancel{false};
+    TransferCancel cancel;
     std::atomic<bool> done{false};
     HttpResponse response;
 };
@@ -18,7 +50,6 @@ struct Transfer {
     std::string* body;
     std::size_t limit;
     bool overflow = false;
-    std::atomic<bool> const* cancel;
 };
 
 std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
@@ -32,17 +63,50 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
     return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return t->cancel && t->cancel->load() ? 1 : 0;
-}
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpResponse Run(HttpRequest const& request, std::atomic<bool> const* cancel) {
+// Runs the transfer to its end, waking at least every kWaitMs and at once on
+// a cancel. Returns the transfer's outcome; `why` is set when the wait itself failed.
+CURLcode Drive(CURL* h, TransferCancel* cancel, std::string* why) {
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+        *why = "no transfer handle";
+        return CURLE_FAILED_INIT;
+    }
+    if (cancel) cancel->Attach(multi.get());
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        if (cancel && cancel->Requested()) {
+            *why = "cancelled";
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg const* m = curl_multi_info_read(multi.get(), &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            result = m->data.result;
+            finished = true;
+        }
+        if (finished || (mc == CURLM_OK && running == 0)) break;
+        if (mc == CURLM_OK) mc = curl_multi_poll(multi.get(), nullptr, 0, kWaitMs, nullptr);
+        if (mc != CURLM_OK) {
+            *why = curl_multi_strerror(mc);
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    if (cancel) cancel->Attach(nullptr);  // no wake-up may reach a freed handle
+    curl_multi_remove_handle(multi.get(), h);
+    return result;
+}
+
+HttpResponse Run(HttpRequest const& request, TransferCancel* cancel) {
     GlobalInit();
     HttpResponse out;
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -51,11 +115,17 @@ HttpResponse Run(HttpRequest const& request, std::atomic<bool> const* cancel) {
         return out;
     }
     CURL* h = curl.get();
-    Transfer transfer{&out.body, request.maxReplyBytes, false, cancel};
+    Transfer transfer{&out.body, request.maxReplyBytes, false};
     curl_slist* headers = nullptr;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    // Moved services are followed a few steps, never to another scheme; only
+    // the last reply's body is kept. A form post stays a post on 301 and 302,
+    // so a 2xx always means the new place has the body.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
@@ -63,9 +133,6 @@ HttpResponse Run(HttpRequest const& request, std::atomic<bool> const* cancel) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     // Always a fresh reply: nothing cached on the way may answer.
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
@@ -79,11 +146,12 @@ HttpResponse Run(HttpRequest const& request, std::atomic<bool> const* cancel) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    CURLcode const rc = curl_easy_perform(h);
+    std::string why;
+    CURLcode const rc = Drive(h, cancel, &why);
     curl_slist_free_all(headers);
     if (rc != CURLE_OK) {
         out.body.clear();
-        out.error = transfer.overflow ? "reply too long" : curl_easy_strerror(rc);
+        out.error = !why.empty() ? why : transfer.overflow ? "reply too long" : curl_easy_strerror(rc);
         return out;
     }
     long status = 0;
@@ -106,7 +174,7 @@ AsyncRequest::AsyncRequest(HttpRequest request) : shared_(std::make_shared<Share
 }
 
 AsyncRequest::~AsyncRequest() {
-    shared_->cancel.store(true);
+    shared_->cancel.Request();
     if (worker_.joinable()) worker_.join();
 }
 

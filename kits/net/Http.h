@@ -1,8 +1,8 @@
 #pragma once
-// HTTP requests over libcurl: http and https only, certificates checked, no
-// redirects followed, a connect and a total time-out, a cap on the reply.
-// Perform blocks; AsyncRequest runs one request on a worker thread and hands
-// its outcome to the thread that polls it.
+// HTTP requests over libcurl: http and https only, certificates checked, up
+// to 5 redirects followed (to http or https only), a connect and a total
+// time-out, a cap on the reply. Perform blocks; AsyncRequest runs one request
+// on a worker thread and hands its outcome to the thread that polls it.
 
 #include <atomic>
 #include <cstddef>
@@ -38,7 +38,8 @@ HttpResponse Perform(HttpRequest const& request);
 class AsyncRequest {
 public:
     explicit AsyncRequest(HttpRequest request);
-    // Drops a request still under way; its outcome is never delivered.
+    // Drops a request still under way at once (the worker's wait is woken);
+    // its outcome is never delivered.
     ~AsyncRequest();
     AsyncRequest(AsyncRequest const&) = delete;
     AsyncRequest& operator=(AsyncRequest const&) = delete;

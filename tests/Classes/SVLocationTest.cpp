@@ -332,6 +332,63 @@ TEST_F(DealerSearch, PartnerFieldsAsSent) {
     EXPECT_EQ(SelvaEngine::ParseDealerReply("<result-list><partner/></result-list>", 37, 0), nullptr);
 }
 
+// The distance is read as C's atof reads it in the C locale; only a value no
+// place on Earth has marks the slot empty.
+TEST(DealerDistance, ReadAsAtofReadsIt) {
+    struct Case {
+        char const* text;
+        double metres;
+    } const cases[] = {
+        {"2.5", 2500.0},   {"+3", 3000.0},      {"", 0.0},          {"abc", 0.0},     {"  1.5", 1500.0},
+        {"3km", 3000.0},   {"1,5", 1000.0},     {".5", 500.0},      {"1e1", 10000.0}, {"0x10", 16000.0},
+        {"-", 0.0},        {"+", 0.0},          {"40000", 4.0e7},   {"40000.5", -1.0}, {"-3", -1.0},
+        {"inf", -1.0},     {"1e400", -1.0},
+    };
+    for (Case const& c : cases) {
+        std::string const body =
+            std::string("<result-list><partner><name>A</name><distance>") + c.text + "</distance></partner></result-list>";
+        Array<SVLocationEntry*>* result = SelvaEngine::ParseDealerReply(body.data(), body.size(), 1);
+        ASSERT_NE(result, nullptr) << c.text;
+        EXPECT_EQ((*result)[0]->distance, c.metres) << '"' << c.text << '"';
+        Free(result);
+    }
+}
+
+// The search on the worker: polled to the same outcome as the blocking one,
+// and dropped at once when no answer comes.
+TEST_F(DealerSearch, SearchOnTheWorkerIsPolledOrDropped) {
+    Reply(200, List(2));
+    SVLocation loc(3000, 1000);
+    ASSERT_TRUE(loc.StartNearestLocations(4, 1));
+    EXPECT_TRUE(loc.NearestLocationsPending());
+    Array<SVLocationEntry*>* result = nullptr;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!loc.NearestLocationsDone(&result) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(loc.NearestLocationsPending());
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->length, 4u);
+    EXPECT_EQ(Utf8((*result)[1]->name), "Dealer 1");
+    EXPECT_EQ((*result)[2]->distance, -1.0);
+    EXPECT_EQ(LastQuery(), "app=quenta-mobile&lat=0.000000&lng=0.000000&maxcount=4");
+    Free(result);
+    EXPECT_FALSE(loc.NearestLocationsDone(&result));  // once only
+
+    testing_support::SilentServer silent;
+    ScopedEnv quiet("VELMIRA_DEALER_URL", silent.Url());
+    SVLocation waiting(60000, 10000);
+    ASSERT_TRUE(waiting.StartNearestLocations(4, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(waiting.NearestLocationsDone(&result));
+    auto const started = std::chrono::steady_clock::now();
+    waiting.CancelNearestLocations();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    EXPECT_FALSE(waiting.NearestLocationsPending());
+    // A search that cannot start has no outcome to poll.
+    EXPECT_FALSE(waiting.StartNearestLocations(0, 0));
+    EXPECT_FALSE(waiting.NearestLocationsPending());
+}
+
 TEST_F(DealerSearch, NoServiceSlowOrRefusedGivesNoneInBoundedTime) {
     Reply(200, List(2), 1500);
     SVLocation loc(300, 300);

@@ -1,9 +1,13 @@
 // The showroom's dealer pages against the real locator: a dealer service on
 // 127.0.0.1, the position from VELMIRA_LOCATION, contacts under the test's
 // writable root, URLs in the recording opener and mail as a request flag.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "LoopbackServer.h"
 #include "Menu/MenuButtonDealer.h"
@@ -34,6 +38,7 @@ class ShowroomDealers : public ShowroomModule {
 protected:
     void SetUp() override {
         server.server().Get("/xml", [this](httplib::Request const&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
             std::lock_guard<std::mutex> lock(mutex);
             res.status = status;
             res.set_content(body, "text/xml");
@@ -51,17 +56,38 @@ protected:
         status = s;
         body = std::move(b);
     }
-    // From the main page to the dealers button, then frames until the search has an outcome.
+    // From the main page to the dealers button, then frames until the search
+    // has an outcome (the reply comes on the net kit's worker, in real time).
     void Search() {
         PressAndSettle(Main(3));
         Press(Button(module->moreButtons, 1));
-        for (int i = 0; i < 60 && (module->status() & (M::kMore | M::kDealerSearch | M::kFadeIn | M::kFadeOut)); ++i)
+        AwaitOutcome();
+    }
+    void AwaitOutcome() {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((module->status() & (M::kMore | M::kDealerSearch | M::kFadeIn | M::kFadeOut)) &&
+               std::chrono::steady_clock::now() < deadline) {
             Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         Settle();
+    }
+    // The longest of the frames run in 300 ms, each 5 ms after the last.
+    std::chrono::steady_clock::duration LongestStep() {
+        std::chrono::steady_clock::duration longest{};
+        auto const ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < ends) {
+            auto const started = std::chrono::steady_clock::now();
+            Step();
+            longest = std::max(longest, std::chrono::steady_clock::now() - started);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return longest;
     }
     MenuButtonDealer* Row(int k) { return static_cast<MenuButtonDealer*>(Button(module->dealerButtons, k)); }
 
     std::mutex mutex;
+    std::atomic<int> delayMs{0};
     int status = 200;
     std::string body;
     testing_support::LoopbackServer server;
@@ -149,6 +175,65 @@ TEST_P(ShowroomDealers, ListDetailAndTheDealerActions) {
     PressAndSettle(module->backButton);
     PressAndSettle(module->backButton);
     EXPECT_EQ(module->status(), M::kMore);
+}
+
+// Distances as the service sends them; the first slot decides between list and error page.
+TEST_P(ShowroomDealers, TheFirstDealersDistanceIsReadAsAtofReadsIt) {
+    struct Case {
+        char const* km;
+        char const* shown;
+    } const cases[] = {{"+3", "3000 m"}, {"", "0 m"}, {"near", "0 m"}};
+    for (Case const& c : cases) {
+        Serve(200, Reply({Partner("A", "1234", "a@b.de", c.km)}));
+        Open(1);
+        Search();
+        ASSERT_EQ(module->status(), M::kDealerList) << c.km;
+        EXPECT_EQ(Narrow(Row(0)->distance), c.shown) << c.km;
+        EXPECT_TRUE(Row(0)->active) << c.km;
+        manager().SetCurrentApplicationModule(2);
+        Step();
+        Step();
+    }
+}
+
+// While the service has not answered, frames keep coming with the loading
+// disc turning; the back button leaves at once and drops the search, a late
+// reply still builds the list.
+TEST_P(ShowroomDealers, FramesKeepComingWhileTheSearchWaits) {
+    testing_support::SilentServer silent;
+    struct Case {
+        char const* what;
+        bool answered;  // else the back button is pressed
+    } const cases[] = {{"late reply", true}, {"no reply, back", false}};
+    for (Case const& c : cases) {
+        Serve(200, Reply({Partner("Late", "1234", "a@b.de", "1")}));
+        delayMs = 3000;
+        ScopedEnv url("VELMIRA_DEALER_URL", c.answered ? server.Url() + "/" : silent.Url());
+        Open(1);
+        PressAndSettle(Main(3));
+        PressAndSettle(Button(module->moreButtons, 1));
+        ASSERT_EQ(module->status(), M::kDealerSearch) << c.what;
+        float const phase = module->searchDiscPhase;
+        // No frame waits for the reply (3 s late or never); the 100 ms bound
+        // of a busy machine's whole program is the play test's.
+        EXPECT_LT(LongestStep(), std::chrono::milliseconds(500)) << c.what;
+        EXPECT_EQ(module->status(), M::kDealerSearch) << c.what;
+        EXPECT_GT(module->searchDiscPhase, phase) << c.what;
+        EXPECT_TRUE(module->location->NearestLocationsPending()) << c.what;
+        if (c.answered) {
+            AwaitOutcome();
+            EXPECT_EQ(module->status(), M::kDealerList) << c.what;
+            EXPECT_EQ(Narrow(Row(0)->name), "Late") << c.what;
+        } else {
+            PressAndSettle(module->backButton);
+            EXPECT_EQ(module->status(), M::kMore) << c.what;
+            EXPECT_FALSE(module->location->NearestLocationsPending()) << c.what;
+        }
+        delayMs = 0;
+        manager().SetCurrentApplicationModule(2);
+        Step();
+        Step();
+    }
 }
 
 TEST_P(ShowroomDealers, FailedSearchesShowTheErrorPage) {

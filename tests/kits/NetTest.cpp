@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "LoopbackServer.h"
@@ -29,6 +30,31 @@ protected:
         s.Get("/big", [](httplib::Request const&, httplib::Response& res) {
             res.set_content(std::string(3000, 'x'), "text/plain");
         });
+        // Redirects: a 302 with a body of its own, a chain of n hops, other schemes.
+        s.Get("/found", [](httplib::Request const&, httplib::Response& res) {
+            res.set_redirect("/text", 302);
+            res.set_content("<result-list><partner/></result-list>", "text/xml");
+        });
+        s.Get(R"(/hops/(\d+))", [](httplib::Request const& req, httplib::Response& res) {
+            int const n = std::stoi(req.matches[1]);
+            if (n == 0) return res.set_content("arrived", "text/plain");
+            res.set_redirect("/hops/" + std::to_string(n - 1), 302);
+        });
+        s.Get("/tofile", [](httplib::Request const&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd", 302);
+        });
+        s.Get("/toftp", [](httplib::Request const&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1:21/x", 302);
+        });
+        s.Post(R"(/moved/(\d+))", [](httplib::Request const& req, httplib::Response& res) {
+            res.set_redirect("/landing", std::stoi(req.matches[1]));
+        });
+        auto landing = [this](httplib::Request const& req, httplib::Response& res) {
+            landed_ = req.method + " " + req.body;
+            res.set_content("taken", "text/plain");
+        };
+        s.Post("/landing", landing);
+        s.Get("/landing", landing);
         s.Post("/echo", [this](httplib::Request const& req, httplib::Response& res) {
             lastType_ = req.get_header_value("Content-Type");
             lastCache_ = req.get_header_value("Cache-Control");
@@ -44,18 +70,26 @@ protected:
         r.maxReplyBytes = 2000;
         return r;
     }
-    std::string base_;
-    std::string lastType_, lastCache_;
-    LoopbackServer server_;  // last: its handlers end before the fields they write go
-};
-
-TEST_F(HttpClient, RepliesStatusesAndFailures) {
+    // A GET of `c.url` and what it must give.
     struct Case {
         std::string url;
         bool replied;
         int status;
         std::string body;
-    } const cases[] = {
+    };
+    void Expect(Case const& c) const {
+        kits::HttpResponse const r = kits::Perform(Get(c.url));
+        EXPECT_EQ(r.Replied(), c.replied) << c.url << " " << r.error;
+        EXPECT_EQ(r.status, c.status) << c.url;
+        EXPECT_EQ(r.body, c.body) << c.url;
+    }
+    std::string base_;
+    std::string lastType_, lastCache_, landed_;
+    LoopbackServer server_;  // last: its handlers end before the fields they write go
+};
+
+TEST_F(HttpClient, RepliesStatusesAndFailures) {
+    Case const cases[] = {
         {"/text", true, 200, "hello"},
         {"/missing", true, 404, "no"},
         {"/slow", false, 0, ""},  // past the time-out
@@ -63,10 +97,7 @@ TEST_F(HttpClient, RepliesStatusesAndFailures) {
     };
     for (Case const& c : cases) {
         auto const started = std::chrono::steady_clock::now();
-        kits::HttpResponse const r = kits::Perform(Get(c.url));
-        EXPECT_EQ(r.Replied(), c.replied) << c.url;
-        EXPECT_EQ(r.status, c.status) << c.url;
-        EXPECT_EQ(r.body, c.body) << c.url;
+        Expect(c);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400)) << c.url;
     }
     kits::HttpRequest refused;
@@ -104,6 +135,56 @@ TEST_F(HttpClient, DroppingARunningRequestEndsItSoon) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+}
+
+TEST_F(HttpClient, FollowsUpToFiveRedirectsToHttpOnly) {
+    Case const cases[] = {
+        {"/found", true, 200, "hello"},  // only the last reply's body
+        {"/hops/1", true, 200, "arrived"},
+        {"/hops/5", true, 200, "arrived"},
+        {"/hops/6", false, 0, ""},
+        {"/tofile", false, 0, ""},
+        {"/toftp", false, 0, ""},
+    };
+    for (Case const& c : cases) Expect(c);
+}
+
+TEST_F(HttpClient, AFormPostReachesTheServiceWhereItMoved) {
+    struct Case {
+        int code;
+        std::string landed;  // what the new place received
+    } const cases[] = {
+        {301, "POST a=1"},
+        {302, "POST a=1"},
+        {307, "POST a=1"},
+        {308, "POST a=1"},
+        {303, "GET "},  // "see other": the first place took the post
+    };
+    for (Case const& c : cases) {
+        landed_.clear();
+        kits::HttpRequest r = Get("/moved/" + std::to_string(c.code));
+        r.method = "POST";
+        r.body = "a=1";
+        kits::HttpResponse const response = kits::Perform(r);
+        EXPECT_TRUE(response.Succeeded()) << c.code << " " << response.error;
+        EXPECT_EQ(response.body, "taken") << c.code;
+        EXPECT_EQ(landed_, c.landed) << c.code;
+    }
+}
+
+TEST(HttpCancel, DroppingARequestThatGetsNoAnswerReturnsWithin100Ms) {
+    testing_support::SilentServer silent;
+    for (int waitMs : {20, 250, 600}) {
+        kits::HttpRequest r;
+        r.url = silent.Url() + "/never";
+        auto request = std::make_unique<kits::AsyncRequest>(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        kits::HttpResponse response;
+        EXPECT_FALSE(request->Poll(&response)) << waitMs;
+        auto const started = std::chrono::steady_clock::now();
+        request.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100)) << waitMs;
+    }
 }
 
 TEST(PercentEncode, KeepsOnlyUnreservedBytes) {

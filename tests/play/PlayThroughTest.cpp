@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "Race/MRace.h"
 #include "RaceAutopilot.h"
 #include "SampleAtlases.h"
+#include "SVLocation.h"
 #include "SaveFile.h"
 #include "StatRecord.h"
 #include "Showroom/ModCarConfig.h"
@@ -135,7 +137,7 @@ protected:
     bool ShowroomSettles() {
         return P().Until([&] { return !(showroom().status() & (ModCarConfig::kFadeIn | ModCarConfig::kFadeOut)); });
     }
-    void Tap(MenuButton const* b) { P().Tap(b->x, b->y); }
+    void Tap(MenuButton const* b, int frames = 3) { P().Tap(b->x, b->y, frames); }
     void TapArea(MenuButton const* b) { P().Tap(b->area->x + b->area->width / 2, b->area->y + b->area->height / 2); }
 
     // Starts the program and waits for the main menu's home page.
@@ -441,5 +443,66 @@ INSTANTIATE_TEST_SUITE_P(Pipelines, PlayThroughRoute, ::testing::Values(Pipeline
                          [](::testing::TestParamInfo<Pipeline> const& info) {
                              return info.param == Pipeline::ES2 ? "ES2" : "ES1";
                          });
+
+// A dealer service that never answers: the program keeps drawing and taking
+// input while the dealer page waits, and closing the window ends it at once.
+class PlayThroughSilentDealer : public PlayThrough {};
+
+TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASecond) {
+    testing_support::SilentServer silent;
+    envs.emplace_back("VELMIRA_DEALER_URL", silent.Url());
+    StartToMenu();
+    int const W = P().kWidth, H = P().kHeight;
+    Tap(menu().mainList[0]);
+    ASSERT_TRUE(MenuSettles());
+    ScrollableTouchItemList& brands = *menu().brandList;
+    // Brands 3 and 5 open their home page in place of the dealer search.
+    for (int k = 0; k < 3 && (GameData::current_brand == 3 || GameData::current_brand == 5); ++k) {
+        P().Drag(W / 2 + W / 10, H / 2, W / 2 + W / 10 - brands.spacing / 3, H / 2);
+        ASSERT_TRUE(P().Until([&] { return brands.rem == 0 && brands.snapping; }));
+        P().Frame();
+    }
+    ASSERT_NE(3, GameData::current_brand);
+    ASSERT_NE(5, GameData::current_brand);
+    P().Tap(W / 2, H / 2);
+    ASSERT_TRUE(P().Until([&] { return P().ModuleRuns(kShowroomModule); }, 600));
+    ASSERT_TRUE(ShowroomSettles());
+    Tap((*showroom().mainButtons)[3]);
+    ASSERT_TRUE(ShowroomSettles());
+    // The longest frame in two seconds of frames. On a machine too busy to draw
+    // the more page in 25 ms the bound for the waiting page is four times that page's.
+    auto longestFrame = [&] {
+        auto const ends = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::chrono::steady_clock::duration longest{};
+        while (std::chrono::steady_clock::now() < ends) {
+            auto const started = std::chrono::steady_clock::now();
+            P().Frame();
+            longest = std::max(longest, std::chrono::steady_clock::now() - started);
+        }
+        return longest;
+    };
+    auto const pageFrame = longestFrame();
+    auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 4 * pageFrame);
+    // The dealers button, then frames through the fades and while the search
+    // waits: each is quick, and the page still waits with its disc turning.
+    Tap((*showroom().moreButtons)[1], 2);
+    ASSERT_TRUE(showroom().status() & (ModCarConfig::kFadeOut | ModCarConfig::kFadeIn)) << "still fading";
+    EXPECT_LT(longestFrame(), bound);
+    float const phase = showroom().searchDiscPhase;
+    P().Frames(3);
+    EXPECT_EQ(showroom().status(), std::uint32_t(ModCarConfig::kDealerSearch));
+    EXPECT_GT(showroom().searchDiscPhase, phase);
+    EXPECT_TRUE(showroom().location->NearestLocationsPending());
+
+    auto const closed = std::chrono::steady_clock::now();
+    P().Quit();
+    // A second, or as long as five of that page's frames on a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed,
+              std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1), 5 * pageFrame));
+    EXPECT_FALSE(P().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, PlayThroughSilentDealer, ::testing::Values(Pipeline::ES2),
+                         [](::testing::TestParamInfo<Pipeline> const&) { return std::string("ES2"); });
 
 }  // namespace

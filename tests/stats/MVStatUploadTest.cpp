@@ -1,7 +1,6 @@
 // The store across runs and the signed upload against a loopback server.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
@@ -50,15 +49,7 @@ int32_t Counter(std::string const& path) {
 class RawServer {
 public:
     explicit RawServer(std::string reply) : reply_(std::move(reply)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 4);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = testing_support::LoopbackSocket(4, &port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~RawServer() {
@@ -257,6 +248,65 @@ TEST_F(StatUpload, FailedUploadsAreSentWithTheNextStartAndAppendsDuringAnUploadS
         ReadSessionRecords(reinterpret_cast<unsigned char const*>(store.data()), store.size(), nullptr);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].sID, 3);
+}
+
+TEST_F(StatUpload, AServiceThatMovedGetsTheSessions) {
+    // The old address sends every post on to the new one.
+    server_.server().Post("/old/transmissions", [](httplib::Request const&, httplib::Response& res) {
+        res.set_redirect("/transmissions", 301);
+    });
+    settings_.serverUrl = StartService() + "/old";
+    settings_.salt = kSalt;
+    Apply();
+    PutCounter(settings_.folder, 1);
+    Run(100, 200, {"A"});
+    MVStat::Reset();
+    gNow = 300;
+    MVStat::initAndStartWithAppCode("abc");
+    WaitForUpload();
+    std::vector<std::string> const bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(bodies[0].find("&s[0]session[id]=1&"), std::string::npos);
+    EXPECT_TRUE(SignedWithSalt(bodies[0]));
+    EXPECT_FALSE(std::filesystem::exists(StorePath()));
+}
+
+// Becoming active again and quitting drop an upload that gets no answer at
+// once, and its sessions stay stored.
+TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedWithin100Ms) {
+    testing_support::SilentServer silent;
+    settings_.serverUrl = silent.Url();
+    settings_.salt = kSalt;
+    settings_.totalTimeoutMs = 60000;
+    Apply();
+    struct Case {
+        char const* what;
+        void (*drop)();
+    } const cases[] = {
+        {"active again", [] { MVStat::end(); MVStat::initAndStartWithAppCode("abc"); }},
+        {"quit", [] { MVStat::end(); MVStat::DropUpload(); }},
+    };
+    for (Case const& c : cases) {
+        std::filesystem::remove_all(settings_.folder);
+        PutCounter(settings_.folder, 3);
+        Run(10, 20, {"A"});
+        MVStat::Reset();
+        gNow = 30;
+        MVStat::initAndStartWithAppCode("abc");
+        ASSERT_TRUE(MVStat::UploadRunning()) << c.what;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        MVStat::Poll();
+        auto const started = std::chrono::steady_clock::now();
+        c.drop();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100)) << c.what;
+        std::string const store = Read(StorePath());
+        std::vector<SessionStruct> const kept =
+            ReadSessionRecords(reinterpret_cast<unsigned char const*>(store.data()), store.size(), nullptr);
+        ASSERT_EQ(kept.size(), 2u) << c.what;
+        EXPECT_EQ(kept[0].sID, 3) << c.what;
+        EXPECT_EQ(kept[1].sID, 4) << c.what;
+        MVStat::Reset();
+    }
 }
 
 TEST_F(StatUpload, WithoutServerOrSaltNothingIsSentAndNothingSecretIsPrinted) {

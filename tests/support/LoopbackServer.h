@@ -14,6 +14,21 @@
 
 namespace testing_support {
 
+// A socket bound to 127.0.0.1 at a free port, which goes to *port; with a
+// backlog of 0 or more it also listens.
+inline int LoopbackSocket(int backlog, int* port) {
+    int const fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (backlog >= 0) listen(fd, backlog);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
 class LoopbackServer {
 public:
     LoopbackServer() = default;
@@ -39,21 +54,30 @@ public:
 
     // A URL where nothing listens: a port that was free a moment ago.
     static std::string RefusingUrl() {
-        int const fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        int port = 0;
+        close(LoopbackSocket(-1, &port));
+        return "http://127.0.0.1:" + std::to_string(port);
     }
 
 private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+};
+
+// A server that takes connections and never answers: the socket listens on
+// 127.0.0.1 and nothing accepts, so a request waits until its time-out.
+class SilentServer {
+public:
+    SilentServer() : fd_(LoopbackSocket(64, &port_)) {}
+    ~SilentServer() { close(fd_); }
+    SilentServer(SilentServer const&) = delete;
+    SilentServer& operator=(SilentServer const&) = delete;
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int port_ = 0;
+    int fd_;
 };
 
 }  // namespace testing_support

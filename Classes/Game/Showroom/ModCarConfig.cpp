@@ -401,8 +401,11 @@ void ModCarConfig::onStatusChange(std::uint64_t added, std::uint64_t removed) {
         rotationArea->setArea(0, static_cast<unsigned short>(hp(72)), static_cast<unsigned short>(w),
                               static_cast<unsigned short>(h - hp(72) - hp(110)));
     }
-    // Location updates end with the search page, however it is left.
-    if ((removed & kDealerSearch) && location) location->StopLocation();
+    // Location updates and a search under way end with the search page, however it is left.
+    if ((removed & kDealerSearch) && location) {
+        location->StopLocation();
+        location->CancelNearestLocations();
+    }
     if (removed & kPhoto) {
         SelvaEngine::Engine* engine = manager ? manager->GetEngine() : nullptr;
         int saved = 2;

@@ -87,8 +87,9 @@ public:
     // A finger in the rotation area: phase 0 begin, 1 move, 2 end. Nonzero when
     // the scene took the finger.
     int handleManualCarRotation(int x, int y, signed char phase, void* touch);
-    // Runs the dealer search and fills the list rows; false when nothing is to show.
-    bool createDealerButtons();
+    // Takes the dealer search's outcome (owned from here on) and fills the list
+    // rows; false when nothing is to show.
+    bool createDealerButtons(Array<SelvaEngine::SVLocationEntry*>* found);
     void drawDealerDetails(float alpha);
 
     // The home page of brand 3 or 5: VELMIRA_HOME_URL_3 or VELMIRA_HOME_URL_5.
@@ -164,6 +165,8 @@ private:
     void UpdateCarousel(ScrollableTouchItemList* list, int& selected, bool colours);
     void UpdateMorePage();
     void UpdateDealerPages(float ms);
+    // The search's outcome: the list at once, or the error page.
+    void ShowDealersOrError(Array<SelvaEngine::SVLocationEntry*>* found);
     void LeaveWithSelection(short module);
     void TouchPage(int x, int y, signed char phase);
     void HideOrShowMenu();

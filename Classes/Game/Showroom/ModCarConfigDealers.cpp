@@ -87,18 +87,20 @@ void ModCarConfig::UpdateDealerPages(float ms) {
         if (backButton->wasPressed()) fader.requestPage(kMore, kDealerSearch);
         searchDiscPhase += 0.005f * ms;
         if (status() & (kFadeIn | kFadeOut)) return;
+        // The dealer search runs on the net kit's worker: the page keeps its
+        // disc and its back button until the outcome is in.
+        if (location->NearestLocationsPending()) {
+            Array<SVLocationEntry*>* found = nullptr;
+            if (location->NearestLocationsDone(&found)) ShowDealersOrError(found);
+            return;
+        }
         // An error and a fix in the same frame: the error wins.
         if (location->GetErrorCode() != 0) {
             location->StopLocation();
             fader.requestPage(kDealerError, kDealerSearch);
         } else if (location->LocationRetrieved() == 1) {
             location->StopLocation();
-            if (createDealerButtons()) {
-                fader.status = (fader.status & ~static_cast<std::uint64_t>(kDealerSearch)) | kDealerList;
-                onStatusChange(kDealerList, kDealerSearch);
-            } else {
-                fader.requestPage(kDealerError, kDealerSearch);
-            }
+            if (!location->StartNearestLocations(4, GameData::current_brand)) ShowDealersOrError(nullptr);
         }
     } else if (s & kDealerList) {
         for (int k = 0; k < 4; ++k) {
@@ -155,9 +157,18 @@ void ModCarConfig::FreeDealers() {
     dealers = nullptr;
 }
 
-bool ModCarConfig::createDealerButtons() {
+void ModCarConfig::ShowDealersOrError(Array<SVLocationEntry*>* found) {
+    if (createDealerButtons(found)) {
+        fader.status = (fader.status & ~static_cast<std::uint64_t>(kDealerSearch)) | kDealerList;
+        onStatusChange(kDealerList, kDealerSearch);
+    } else {
+        fader.requestPage(kDealerError, kDealerSearch);
+    }
+}
+
+bool ModCarConfig::createDealerButtons(Array<SVLocationEntry*>* found) {
     FreeDealers();
-    dealers = location->GetNearestLocations(4, GameData::current_brand);
+    dealers = found;
     if (!dealers || dealers->length == 0 || (*dealers)[0]->distance < 0.0) return false;
     for (unsigned int i = 0; i < 4; ++i) {
         MenuButtonDealer* row = static_cast<MenuButtonDealer*>((*dealerButtons)[int(i)]);
