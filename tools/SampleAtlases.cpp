@@ -564,7 +564,14 @@ Raster IngameRegion(int id, int s) {
         case 465: return Digit(8 * s, kSmallDigitH * s, "+", kWhite);
         case 466: return Digit(8 * s, kSmallDigitH * s, "-", kWhite);
         default:
-            if (id >= 408 && id <= 417) return Digit(kSmallDigitW * s, kSmallDigitH * s, std::to_string(id - 408), kWhite);
+            if (id >= 408 && id <= 417) {
+                // The time display starts the glyph after a pair 3 pixels into the
+                // second digit's cell: the figure keeps to the cell's left part.
+                Raster r(kSmallDigitW * s, kSmallDigitH * s);
+                Label(r, 0, 0, (kSmallDigitW - 2) * s, kSmallDigitH * s, std::to_string(id - 408), kWhite,
+                      kSmallDigitH * s + kSmallDigitH * s / 3);
+                return r;
+            }
             if (id >= 420 && id <= 428) return Digit(20 * s, 30 * s, std::to_string(id - 420), kWhite);
             return Generic(32 * s, 32 * s, id, s);
     }
