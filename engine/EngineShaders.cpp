@@ -189,7 +189,7 @@ void Engine::RenderMeshFixed(Mesh* mesh) {
     if (uvs) {
         // Even with a second texture the array must point at this mesh's own
         // coordinates: the last mesh's array may be shorter or gone.
-        if (secondTexture) SVOut("Multi-Texturing not yet implemented\n");
+        if (secondTexture) SVOutOnce("Multi-Texturing not yet implemented\n");
         glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords);
         SVClientState(GL_TEXTURE_COORD_ARRAY, true);
     } else {

@@ -467,39 +467,63 @@ Raster BrandsRegion(int id, int s) {
     }
 }
 
+// Slalom counter icons: a gate, a pin and a cross in the feedback colours.
+Raster CounterIcon(int size, int id) {
+    Raster r(size, size);
+    float const c = size / 2.0f;
+    r.Ring(c, c, 0.0f, c - 0.5f, Rgba{0, 0, 0, 200});
+    if (id == 463) {
+        Rgba const green{21, 255, 0, 255};
+        r.FillRect(size / 4, size / 4, std::max(1, size / 8), size / 2, green);
+        r.FillRect(size - size / 4 - std::max(1, size / 8), size / 4, std::max(1, size / 8), size / 2, green);
+    } else if (id == 461) {
+        r.Ring(c, c * 0.8f, 0.0f, size * 0.18f, Rgba{255, 183, 0, 255});
+        r.FillRect(size * 2 / 5, size / 2, std::max(1, size / 5), size / 3, Rgba{255, 183, 0, 255});
+    } else {
+        r.Line(size * 0.28f, size * 0.28f, size * 0.72f, size * 0.72f, size * 0.14f, Rgba{255, 0, 0, 255});
+        r.Line(size * 0.72f, size * 0.28f, size * 0.28f, size * 0.72f, size * 0.14f, Rgba{255, 0, 0, 255});
+    }
+    return r;
+}
+
+// Sizes of the race HUD at the standard layout (480 x 320); the double layout
+// doubles them. They are chosen so that every piece fits where the HUD lays
+// it out without covering another: the time panel ends above the wrong-way
+// banner, the slalom counters run between the pause button and the time
+// panel, and the speed panel keeps clear of the banner.
+constexpr int kGauge = 46;               // rev dial; its centre is 27 from the right edge, 23 down
+constexpr int kSmallDigitW = 9, kSmallDigitH = 16;
+constexpr int kTimePanelW = 100, kTimePanelH = 24;
+constexpr int kCounterIcon = 12;
+
 Raster IngameRegion(int id, int s) {
     Rgba const gear = kWhite;
+    // Gear numbers by gear: -1, 0, 1 ... 7.
+    static int const kGearImage[9] = {441, 450, 438, 440, 439, 443, 437, 442, 444};
+    static char const* const kGearLabel[9] = {"R", "N", "1", "2", "3", "4", "5", "6", "7"};
+    for (int g = 0; g < 9; ++g)
+        if (kGearImage[g] == id) return Digit(18 * s, 24 * s, kGearLabel[g], gear);
     switch (id) {
-        // The gauge (52 across) sits in the speed panel's right end, right of
-        // the three speed digits and the unit; the gear number fits inside the
-        // lit ring.
-        case 400: return GaugeDial(52 * s, s);
-        case 401: return GaugeSegment(7 * s, 24 * s, Rgba{80, 240, 80, 255}, Rgba{30, 160, 30, 255}, s);
-        case 402: return GaugeSegment(7 * s, 24 * s, Rgba{255, 70, 50, 255}, Rgba{170, 20, 10, 255}, s);
-        case 403: return GaugeSegment(7 * s, 24 * s, Rgba{255, 220, 40, 255}, Rgba{200, 150, 0, 255}, s);
+        case 400: return GaugeDial(kGauge * s, s);
+        case 401: return GaugeSegment(6 * s, (kGauge / 2 - 1) * s, Rgba{80, 240, 80, 255}, Rgba{30, 160, 30, 255}, s);
+        case 402: return GaugeSegment(6 * s, (kGauge / 2 - 1) * s, Rgba{255, 70, 50, 255}, Rgba{170, 20, 10, 255}, s);
+        case 403: return GaugeSegment(6 * s, (kGauge / 2 - 1) * s, Rgba{255, 220, 40, 255}, Rgba{200, 150, 0, 255}, s);
         case 404: return Arrow(60 * s, 80 * s, true, Rgba{255, 255, 255, 220});
-        case 405: return SpeedPanel(166 * s, 42 * s, 30 * s, 26 * s, 28 * s, s);
+        // Three speed digits and the unit, then the seat of the gauge.
+        case 405: return SpeedPanel(160 * s, 42 * s, (kGauge / 2 + 4) * s, (kGauge / 2) * s, (kGauge / 2 + 2) * s, s);
         // The time rows: a short label, then the time 28 pixels in.
-        case 406: return Panel(120 * s, 28 * s, s);
-        case 418: return Digit(8 * s, 20 * s, ":", kWhite);
+        case 406: return Panel(kTimePanelW * s, kTimePanelH * s, s);
+        case 418: return Digit(6 * s, kSmallDigitH * s, ":", kWhite);
         case 419: return Digit(20 * s, 30 * s, "9", kWhite);
         case 429: return Glow(80 * s, Rgba{255, 255, 255, 255});
-        case 431: return Icon(44 * s, 44 * s, Rgba{0, 0, 0, 255}, "II", s);
+        case 431: return Icon(36 * s, 36 * s, Rgba{0, 0, 0, 255}, "II", s);
         case 432: return Pedal(60 * s, 90 * s, kAccent, "BRAKE", s);
         case 433: return Pedal(60 * s, 90 * s, Rgba{40, 200, 60, 255}, "GAS", s);
         case 434: return LampFrame(40 * s, s);
         case 435: return Lamp(40 * s, Rgba{40, 230, 60, 255}, s);
         case 436: return Lamp(40 * s, Rgba{240, 30, 20, 255}, s);
-        case 437: return Digit(20 * s, 26 * s, "4", gear);
-        case 438: return Digit(20 * s, 26 * s, "1", gear);
-        case 439: return Digit(20 * s, 26 * s, "3", gear);
-        case 440: return Digit(20 * s, 26 * s, "2", gear);
-        case 441: return Digit(20 * s, 26 * s, "R", gear);
-        case 442: return Digit(20 * s, 26 * s, "6", gear);
-        case 443: return Digit(20 * s, 26 * s, "5", gear);
-        case 444: return Digit(20 * s, 26 * s, "7", gear);
-        case 450: return Digit(20 * s, 26 * s, "N", gear);
-        case 445: return TextPanel(220 * s, 44 * s, "WRONG WAY", Rgba{255, 60, 40, 255}, s);
+        // A slim strip: it shows between the time panel and the popup row.
+        case 445: return TextPanel(220 * s, 18 * s, "WRONG WAY", Rgba{255, 60, 40, 255}, s);
         case 446: return Digit(24 * s, 12 * s, "TIME", kWhite);
         case 447: return Digit(24 * s, 12 * s, "BEST", kWhite);
         case 448: return Digit(30 * s, 12 * s, "KM/H", kWhite);
@@ -521,12 +545,20 @@ Raster IngameRegion(int id, int s) {
         case 460: return Icon(28 * s, 28 * s, Rgba{255, 183, 0, 255}, "!", s);
         case 461:
         case 462:
-        case 463:
-        case 464: return Icon(16 * s, 16 * s, kSteelLight, id == 464 ? "#" : "", s);
-        case 465: return Digit(10 * s, 20 * s, "+", kWhite);
-        case 466: return Digit(10 * s, 20 * s, "-", kWhite);
+        case 463: return CounterIcon(kCounterIcon * s, id);
+        // Behind the counters row, from its left end to its last digit.
+        case 464: return Panel(140 * s, (kSmallDigitH + 6) * s, s);
+        case 465: return Digit(8 * s, kSmallDigitH * s, "+", kWhite);
+        case 466: return Digit(8 * s, kSmallDigitH * s, "-", kWhite);
         default:
-            if (id >= 408 && id <= 417) return Digit(12 * s, 20 * s, std::to_string(id - 408), kWhite);
+            if (id >= 408 && id <= 417) {
+                // The time display starts the glyph after a pair 3 pixels into the
+                // second digit's cell: the figure keeps to the cell's left part.
+                Raster r(kSmallDigitW * s, kSmallDigitH * s);
+                Label(r, 0, 0, (kSmallDigitW - 2) * s, kSmallDigitH * s, std::to_string(id - 408), kWhite,
+                      kSmallDigitH * s + kSmallDigitH * s / 3);
+                return r;
+            }
             if (id >= 420 && id <= 428) return Digit(20 * s, 30 * s, std::to_string(id - 420), kWhite);
             return Generic(32 * s, 32 * s, id, s);
     }

@@ -30,6 +30,7 @@
 #include "String.h"
 #include "TempDir.h"
 #include "audio/SoundProject.h"
+#include "net/UrlOpener.h"
 
 namespace {
 
@@ -154,6 +155,14 @@ TEST_F(SampleData, EveryLanguageAndLevelHasAllItsRecordsAndTheSoundProjectIsWhol
                 for (std::set<unsigned short> const& font : glyphs)
                     EXPECT_TRUE(font.count(unit)) << "text " << i << " unit " << unit;
             }
+        }
+        // The brands' web sites are addresses the shell opens, in every language.
+        for (int i = 59; i <= 64; ++i) {
+            SelvaEngine::String const* site = texts.getText(i);
+            std::string url;
+            for (unsigned int k = 0; k < site->length; ++k) url += static_cast<char>(site->buffer[k]);
+            EXPECT_EQ(url.rfind("https://", 0), 0u) << "text " << i << ": " << url;
+            EXPECT_TRUE(kits::IsOpenableUrl(url)) << "text " << i << ": " << url;
         }
         // The menu labels of Arabic and Chinese are in their own scripts.
         bool const ownScript = language == 9 || language == 10 || language == 11;

@@ -67,6 +67,7 @@ TEST_P(ShowroomModule, EveryPageButtonAndBack) {
     EXPECT_EQ(module->status(), M::kMore);
     ASSERT_TRUE(GameData::openURL);
     EXPECT_EQ(Narrow(*GameData::openURLURL), GameTextNarrow(62));
+    EXPECT_TRUE(kits::IsOpenableUrl(Narrow(*GameData::openURLURL))) << Narrow(*GameData::openURLURL);
     EXPECT_TRUE(HasAction("View Website Brasto Palvaro"));
 }
 

@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "FramePresenter.h"
 #include "FrameTurn.h"
 #include "GLEngine.h"
 #include "ImageDecode.h"
+#include "SVOut.h"
 #include "TempDir.h"
 
 namespace {
@@ -420,6 +422,36 @@ TEST(EngineDeviceSetUp, NoLayerNoContext) {
     Engine engine;
     EXPECT_FALSE(engine.InitGL(nullptr, true));
     EXPECT_FALSE(engine.HasGLContext());
+}
+
+// A line a frame would repeat comes once per run, keyed by its format, not its arguments.
+TEST(DebugPrint, OnceLinesPrintTheFirstTimeOnlyEachByItsFormat) {
+    static char const* const kA = "texture %d missing\n";
+    static char const* const kB = "mesh %s missing\n";
+    struct Call {
+        char const* format;
+        int value;
+        char const* printed;
+    };
+    Call const calls[] = {{kA, 1, "texture 1 missing\n"}, {kA, 2, ""}, {kB, 3, "mesh 3 missing\n"}, {kA, 1, ""}, {kB, 4, ""}};
+    SVOutOnceForget();
+    for (Call const& c : calls) {
+        testing::internal::CaptureStdout();
+        if (c.format == kA) {
+            SVOutOnce(kA, c.value);
+        } else {
+            SVOutOnce(kB, std::to_string(c.value).c_str());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.value;
+    }
+    // The plain print is not held back, and forgetting lets a once line come again.
+    testing::internal::CaptureStdout();
+    SVOut(kA, 5);
+    SVOut(kA, 5);
+    SVOutOnceForget();
+    SVOutOnce(kA, 6);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "texture 5 missing\ntexture 5 missing\ntexture 6 missing\n");
+    SVOutOnceForget();
 }
 
 }  // namespace

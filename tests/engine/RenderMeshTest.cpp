@@ -8,6 +8,7 @@
 #include "GLEngine.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "SVOut.h"
 #include "ShaderIndices.h"
 #include "StubShader.h"
 
@@ -257,9 +258,15 @@ TEST(FixedFunctionMesh, ASecondTextureStillPointsAtTheMeshsOwnCoordinates) {
     material.textureHandles[1] = 4;
     twoTextures->material = &material;
     engine.RenderMesh(textured);
+    // The missing second texture is said once per run, not once per frame.
+    SVOutOnceForget();
     testing::internal::CaptureStdout();
     engine.RenderMesh(twoTextures);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Multi-Texturing not yet implemented"), std::string::npos);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame) engine.RenderMesh(twoTextures);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    SVOutOnceForget();
     void* pointer = nullptr;
     glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
     EXPECT_EQ(pointer, twoTextures->texCoords);

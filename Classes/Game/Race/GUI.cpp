@@ -49,6 +49,8 @@ GUI::GUI()
     gauge_x = gauge_y = speed_x = speed_y = unit_x = unit_y = 0;
     panel_x = time_x = record_y = current_y = lamp_x = lamp_y = 0;
     popup_y = stage_text_x = feedback_x = feedback_y = counters_x = counters_y = measure_width = 0;
+    counter_digits_x[0] = counter_digits_x[1] = counter_digits_x[2] = counter_icons_x[0] = counter_icons_x[1] = 0;
+    counter_advance = map_x = map_y = 0;
 }
 
 void GUI::SetImageSize(int id, int w, int h) {
@@ -123,6 +125,17 @@ void GUI::Layout(int width, int height) {
     feedback_y = popup_y + (L ? 0 : 4) - 8;
     counters_x = L ? 86 : 43;
     counters_y = L ? 12 : 6;
+    map_x = ImageWidth(390) / 2 + ImageWidth(431) + (L ? 20 : 10);
+    map_y = ImageHeight(390) / 2 + (L ? 10 : 5);
+    counter_advance = ImageWidth(408) + (L ? 2 : 1);
+    int const a = counter_advance;
+    int x = counters_x + (L ? 20 : 10) + ImageWidth(463) + a / 2;
+    for (int i = 0; i < 3; ++i) {
+        counter_digits_x[i] = x;
+        if (i == 2) break;
+        counter_icons_x[i] = x + 3 * a;
+        x = counter_icons_x[i] + ImageWidth(kCounterIcons[i]) + a / 2;
+    }
     swipe_release_threshold = L ? 20 : 10;
     swipe_hold_threshold = L ? 30 : 15;
     // The widest signed time, laid out off-screen (drawing it would give the same width).

@@ -120,6 +120,10 @@ public:
     int lamp_x, lamp_y;
     int popup_y, stage_text_x, feedback_x, feedback_y;
     int counters_x, counters_y;
+    int map_x, map_y;  // the map's reference point; the map is drawn turned half a turn, up-left of it
+    // The counters row: where each count's first digit and each icon between them go.
+    static constexpr int kCounterIcons[2] = {461, 462};
+    int counter_digits_x[3], counter_icons_x[2], counter_advance;
     int measure_width;
 
     // Controls.

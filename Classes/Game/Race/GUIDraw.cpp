@@ -126,19 +126,14 @@ void GUI::Draw() {
         canvas->SetColor(-1);
         canvas->DrawImage2D(Img(464), x0, y0 - (large ? 6 : 3));
         canvas->DrawImage2D(Img(463), x0 + (large ? 20 : 10), y0);
-        int const a = ImageWidth(408) + (large ? 2 : 1);
         static constexpr int kCounts[3] = {2, 3, 1};
         static constexpr unsigned kColour[3] = {0x15FF00FFu, 0xFFB700FFu, 0xFF0000FFu};
-        static constexpr int kIcons[2] = {461, 462};
-        int x = x0 + (large ? 20 : 10) + ImageWidth(463) + a / 2;
-        for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 3; ++i) {
             canvas->SetColor(static_cast<int>(kColour[i]));
-            DrawTwoDigits(feedback_counts[kCounts[i]], x, y0, a);
+            DrawTwoDigits(feedback_counts[kCounts[i]], counter_digits_x[i], y0, counter_advance);
             if (i < 2) {
                 canvas->SetColor(-1);
-                int const iconX = x + 3 * a;
-                canvas->DrawImage2D(Img(kIcons[i]), iconX, y0);
-                x = iconX + ImageWidth(kIcons[i]) + a / 2;
+                canvas->DrawImage2D(Img(kCounterIcons[i]), counter_icons_x[i], y0);
             }
         }
     }
@@ -215,8 +210,7 @@ void GUI::DrawMap(SVMath::Matrix& carMatrix, int tilesX, int tilesZ, int) {
         if (Img(457) != kNone) SetImageSize(457, canvas->GetImage2DWidth(Img(457)), canvas->GetImage2DHeight(Img(457)));
     }
     int const off = large ? 10 : 5;
-    int const mx = ImageWidth(390) / 2 + ImageWidth(431) + (large ? 20 : 10);
-    int const my = ImageHeight(390) / 2 + off;
+    int const mx = map_x, my = map_y;
     canvas->SetColor(White(160));
     canvas->DrawRegion2D(Img(390), kPi, 0, 0, mx + off, my + off, 0.5f, 0.5f);
     // Turned half a turn about the vertical axis and halved.
