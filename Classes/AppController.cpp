@@ -277,26 +277,40 @@ void AppController::SlowTimerForPushedScreen() {
     glView_->startAnimation();
 }
 
-void AppController::PushShare(SharePost const& post) {
-    if (!pushShareScreen) {
-        std::printf("Sharing is not available: no share screen\n");
+void AppController::PushShare(ShareContent content) {
+    auto screen = std::make_unique<SNSViewController>(shareServices);
+    screen->setShareContent(std::make_shared<ShareContent const>(std::move(content)));
+    SlowTimerForPushedScreen();
+    if (!pushed_.empty()) pushed_.back()->viewWillDisappear();
+    screen->viewDidLoad();
+    screen->viewWillAppear();
+    pushed_.push_back(std::move(screen));
+}
+
+void AppController::updatePushedScreens() {
+    if (pushed_.empty()) return;
+    pushed_.back()->Update();
+    if (!pushed_.back()->isFinished()) return;
+    pushed_.pop_back();
+    if (!pushed_.empty()) {
+        pushed_.back()->viewWillAppear();
         return;
     }
-    pushShareScreen(post);
-    SlowTimerForPushedScreen();
+    navigationControllerWillShowFirstView();
 }
 
 void AppController::ShareScreenshot() {
-    SharePost post;
-    if (glView_ && glView_->engine()) post.jpeg = glView_->engine()->GetJPEGImageData(0.5f);
-    post.text = ShareScreenshotText();
-    PushShare(post);
+    std::optional<std::vector<unsigned char>> picture;
+    if (glView_ && glView_->engine()) picture = glView_->engine()->GetJPEGImageData(0.5f);
+    // Without a grabbed frame there is no picture: the text goes alone.
+    if (picture && picture->empty()) picture.reset();
+    SelvaEngine::String const text = ShareScreenshotText();
+    PushShare(ShareContent(ToUtf8(&text), std::move(picture)));
 }
 
 void AppController::ShareHighscore() {
-    SharePost post;
-    post.text = ShareHighscoreText();
-    PushShare(post);
+    SelvaEngine::String const text = ShareHighscoreText();
+    PushShare(ShareContent(ToUtf8(&text), std::nullopt));
 }
 
 void AppController::changeTextFieldBehaviour(bool limited) { textField.setLimited(limited); }

@@ -11,6 +11,7 @@
 #include "AppMusicPlayer.h"
 #include "AppView.h"
 #include "HiddenTextField.h"
+#include "SNSViewController.h"
 #include "photos/Photos.h"
 
 namespace kits {
@@ -28,12 +29,6 @@ public:
     virtual void showPicture(kits::RgbaImage const* picture) = 0;
     // The window as the community layer's screens use it.
     virtual kits::Window* communityWindow() = 0;
-};
-
-// A text and an optional JPEG picture for the share screen.
-struct SharePost {
-    SelvaEngine::String text;
-    std::vector<unsigned char> jpeg;
 };
 
 class AppController : public AppViewDelegate {
@@ -97,9 +92,14 @@ public:
     HiddenTextField textField;
     bool paused() const { return pause; }
 
-    // The share screen that shows a post; without one the post is dropped
-    // with a printed line.
-    std::function<void(SharePost const&)> pushShareScreen;
+    // What a pushed share screen works with; empty: the program's own
+    // (zenity, the writable root's preferences, standard output).
+    ShareServices shareServices;
+    // The screen pushed over the game (the newest one), null while the game shows.
+    SNSViewController const* pushedScreen() const { return pushed_.empty() ? nullptr : pushed_.back().get(); }
+    // Runs the pushed screen once; when the user has left it, the screen
+    // under it or the game shows again.
+    void updatePushedScreens();
     // The three slideshow pictures, read at launch from the bundle.
     std::vector<kits::RgbaImage> screenShot;
 
@@ -107,7 +107,7 @@ public:
     static bool background;
 
 private:
-    void PushShare(SharePost const& post);
+    void PushShare(ShareContent content);
     void SlowTimerForPushedScreen();
     void ShowPicture(kits::RgbaImage const* picture);
 
@@ -118,6 +118,8 @@ private:
     int screenShotIndex = 3;
     kits::RgbaImage const* shownPicture_ = nullptr;
     bool pause = false;
+    // The navigation stack above the game; last member, so it goes first.
+    std::vector<std::unique_ptr<SNSViewController>> pushed_;
 };
 
 // The share texts: texts 202 and 201 of the text table with their markers

@@ -97,6 +97,8 @@ bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<ki
         view->drawView();
         controller.presentSlide();
     }
+    // A pushed share screen runs beside the slowed game.
+    controller.updatePushedScreens();
     // Logins, closed community screens and statistics uploads finish here.
     SVCommunityToolsCpp::Poll();
     MVStat::Poll();

@@ -23,8 +23,8 @@ bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> 
                         int windowHeight);
 
 // One tick of the program: the frame's input to the delegate, a tilt sample,
-// the view's frame when its timer runs, then the community layer's and the
-// statistics' pending answers. `events` is scratch space kept between ticks.
+// the view's frame when its timer runs, then the pushed share screen, the
+// community layer's and the statistics' pending answers. `events` is scratch space kept between ticks.
 // Returns false once the window asked to close.
 bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<kits::HostEvent>& events,
                TiltAccelerometer& accelerometer, int windowWidth, int windowHeight, long long monotonicMillis);

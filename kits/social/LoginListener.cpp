@@ -1,23 +1,100 @@
 #include "social/LoginListener.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <openssl/rand.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "crypto/Md5.h"
+#include "social/Query.h"
 
 namespace social {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Connection {
+    int fd = -1;
+    Clock::time_point deadline;
+    std::string head;    // the request head as it arrives
+    std::string answer;  // set once the head is complete
+    std::size_t sent = 0;
+};
+
+std::string Answer(int status, char const* reason, std::string_view text) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                      std::to_string(text.size()) + "\r\nConnection: close\r\n";
+    if (status == 405) out += "Allow: GET\r\n";
+    out += "\r\n";
+    out += text;
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, char const* b) {
+    std::string_view const bv(b);
+    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == y;
+           });
+}
+
+// Where the head ends (past its empty line), or npos while it is incomplete.
+std::size_t HeadEnd(std::string const& head) {
+    std::size_t const crlf = head.find("\r\n\r\n");
+    std::size_t const lf = head.find("\n\n");
+    if (crlf == std::string::npos) return lf == std::string::npos ? lf : lf + 2;
+    return lf == std::string::npos || crlf < lf ? crlf + 4 : lf + 2;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
 struct LoginListener::Shared {
-    httplib::Server server;
+    Shared(std::string p, std::string s, std::vector<std::string> r, Limits l)
+        : path(std::move(p)), state(std::move(s)), required(std::move(r)), limits(l) {}
+
+    std::string const path;
+    std::string const state;
+    std::vector<std::string> const required;
+    Limits const limits;
+
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
     std::thread thread;
-    std::mutex mutex;
+
+    std::mutex mutex;  // guards the two below
     bool called = false;
     Query query;
+
+    // The thread's own.
+    std::vector<Connection> connections;
+    bool accepted = false;
+
+    void Serve();
+    void Accept(Clock::time_point now);
+    void Read(Connection& c);
+    void Write(Connection& c);
+    void Close(Connection& c);
+    std::string Respond(std::string_view head);
 };
 
 std::string RandomToken() {
@@ -29,46 +106,183 @@ std::string RandomToken() {
     return kits::LowerHex(bytes, sizeof bytes);
 }
 
-LoginListener::LoginListener(std::string path, std::vector<std::string> required, std::chrono::milliseconds timeout)
-    : shared_(std::make_shared<Shared>()), path_(std::move(path)), state_(RandomToken()), timeout_(timeout) {
-    // The server lives in Shared, so its handler can hold Shared plainly (a
-    // shared pointer there would keep both alive for ever).
-    Shared* const shared = shared_.get();
-    std::string const state = state_;
-    shared_->server.Get(path_, [shared, state, required](httplib::Request const& req, httplib::Response& res) {
-        Query query;
-        for (auto const& p : req.params) query.emplace(p.first, p.second);
-        auto const given = query.find("state");
-        bool ok = given != query.end() && given->second == state;
-        if (ok && query.count("error") == 0) {
-            for (std::string const& key : required) {
-                auto const it = query.find(key);
-                ok = ok && it != query.end() && !it->second.empty();
-            }
+std::string LoginListener::Shared::Respond(std::string_view head) {
+    std::size_t const lineEnd = head.find('\n');
+    std::string_view const line = Trim(head.substr(0, lineEnd));
+    std::size_t const sp1 = line.find(' ');
+    std::size_t const sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos || line.find(' ', sp2 + 1) != std::string_view::npos)
+        return Answer(400, "Bad Request", "Bad request.\n");
+    if (line.substr(0, sp1) != "GET") return Answer(405, "Method Not Allowed", "Only GET is served.\n");
+    // The callback carries everything in its query: a body is never read.
+    std::string_view rest = head.substr(lineEnd + 1);
+    while (!rest.empty()) {
+        std::size_t const end = rest.find('\n');
+        std::string_view const header = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        std::size_t const colon = header.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view const name = Trim(header.substr(0, colon));
+        std::string_view const value = Trim(header.substr(colon + 1));
+        if (SameName(name, "transfer-encoding") || (SameName(name, "content-length") && value != "0"))
+            return Answer(413, "Payload Too Large", "No body is taken here.\n");
+    }
+    std::string_view const target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+    std::size_t const q = target.find('?');
+    if (target.substr(0, q) != path) return Answer(404, "Not Found", "Not found.\n");
+    Query query = ParseQuery(QueryOf(target));
+    auto const given = query.find("state");
+    bool ok = given != query.end() && given->second == state;
+    if (ok && query.count("error") == 0) {
+        for (std::string const& key : required) {
+            auto const it = query.find(key);
+            ok = ok && it != query.end() && !it->second.empty();
         }
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        if (!ok || shared->called) {
-            res.status = 400;
-            res.set_content("This login link is not valid.\n", "text/plain; charset=utf-8");
+    }
+    if (!ok || accepted) return Answer(400, "Bad Request", "This login link is not valid.\n");
+    accepted = true;
+    {
+        // Its answer goes out in this same step, before a Stop() can close the connection.
+        std::lock_guard<std::mutex> lock(mutex);
+        called = true;
+        this->query = std::move(query);
+    }
+    return Answer(200, "OK", "Login received. You can close this page.\n");
+}
+
+void LoginListener::Shared::Close(Connection& c) {
+    close(c.fd);
+    c.fd = -1;
+}
+
+void LoginListener::Shared::Accept(Clock::time_point now) {
+    // A round takes a bounded number, so a flood cannot hold the loop.
+    for (int n = 0; n < 256; ++n) {
+        int const fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        if (connections.size() >= limits.maxConnections) {
+            // The oldest makes room: idle connections cannot lock the browser out.
+            Close(connections.front());
+            connections.erase(connections.begin());
+        }
+        Connection c;
+        c.fd = fd;
+        c.deadline = now + limits.connectionTimeout;
+        connections.push_back(std::move(c));
+    }
+}
+
+void LoginListener::Shared::Read(Connection& c) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t const n = recv(c.fd, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            Close(c);
             return;
         }
-        shared->called = true;
-        shared->query = std::move(query);
-        res.set_content("Login received. You can close this page.\n", "text/plain; charset=utf-8");
-    });
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        std::size_t const room = limits.maxHeadBytes - c.head.size();
+        c.head.append(buffer, std::min(static_cast<std::size_t>(n), room));
+        std::size_t const end = HeadEnd(c.head);
+        if (end != std::string::npos) {
+            c.answer = Respond(std::string_view(c.head).substr(0, end));
+        } else if (c.head.size() >= limits.maxHeadBytes) {
+            c.answer = Answer(431, "Request Header Fields Too Large", "The request is too large.\n");
+        } else {
+            continue;
+        }
+        std::string().swap(c.head);
+        Write(c);
+        return;
+    }
+}
+
+void LoginListener::Shared::Write(Connection& c) {
+    while (c.sent < c.answer.size()) {
+        ssize_t const n = send(c.fd, c.answer.data() + c.sent, c.answer.size() - c.sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) break;
+        c.sent += static_cast<std::size_t>(n);
+    }
+    shutdown(c.fd, SHUT_WR);
+    Close(c);
+}
+
+void LoginListener::Shared::Serve() {
+    std::vector<pollfd> fds;
+    fds.reserve(limits.maxConnections + 2);
+    for (;;) {
+        fds.clear();
+        fds.push_back({wake[0], POLLIN, 0});
+        fds.push_back({listenFd, POLLIN, 0});
+        Clock::time_point next = Clock::time_point::max();
+        for (Connection const& c : connections) {
+            fds.push_back({c.fd, static_cast<short>(c.answer.empty() ? POLLIN : POLLOUT), 0});
+            next = std::min(next, c.deadline);
+        }
+        int wait = -1;
+        if (next != Clock::time_point::max()) {
+            auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            wait = static_cast<int>(std::clamp<long long>(left + 1, 0, 60000));
+        }
+        if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
+        if (fds[0].revents) break;
+        Clock::time_point const now = Clock::now();
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            Connection& c = connections[i];
+            short const events = fds[i + 2].revents;
+            if (events & (POLLIN | POLLERR | POLLHUP)) {
+                if (c.answer.empty()) {
+                    Read(c);
+                } else {
+                    Write(c);
+                }
+            } else if (events & POLLOUT) {
+                Write(c);
+            }
+            if (c.fd >= 0 && now >= c.deadline) Close(c);
+        }
+        connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                         [](Connection const& c) { return c.fd < 0; }),
+                          connections.end());
+        if (fds[1].revents & POLLIN) Accept(now);
+    }
+    for (Connection& c : connections) Close(c);
+    connections.clear();
+}
+
+LoginListener::LoginListener(std::string path, std::vector<std::string> required, std::chrono::milliseconds timeout,
+                             Limits limits)
+    : path_(std::move(path)), state_(RandomToken()), timeout_(timeout) {
+    if (limits.maxConnections == 0) limits.maxConnections = 1;
+    shared_ = std::make_unique<Shared>(path_, state_, std::move(required), limits);
 }
 
 LoginListener::~LoginListener() { Stop(); }
 
 bool LoginListener::Start() {
-    if (shared_->thread.joinable()) return true;
-    port_ = shared_->server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return false;
-    std::shared_ptr<Shared> shared = shared_;
-    shared_->thread = std::thread([shared] { shared->server.listen_after_bind(); });
-    // A stop before the loop runs would be missed.
-    while (!shared_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    deadline_ = std::chrono::steady_clock::now() + timeout_;
+    Shared& s = *shared_;
+    if (s.thread.joinable()) return true;
+    if (finished_) return false;
+    s.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (s.listenFd < 0 || bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(s.listenFd, 256) != 0 || getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
+        pipe2(s.wake, O_CLOEXEC) != 0) {
+        Stop();
+        return false;
+    }
+    SetNonBlocking(s.wake[1]);
+    port_ = ntohs(addr.sin_port);
+    s.thread = std::thread([&s] { s.Serve(); });
+    deadline_ = Clock::now() + timeout_;
     return true;
 }
 
@@ -90,7 +304,7 @@ LoginListener::Outcome LoginListener::Poll(Query* query) {
         Stop();
         return Outcome::Called;
     }
-    if (std::chrono::steady_clock::now() >= deadline_) {
+    if (Clock::now() >= deadline_) {
         Stop();
         finished_ = true;
         return Outcome::TimedOut;
@@ -99,8 +313,18 @@ LoginListener::Outcome LoginListener::Poll(Query* query) {
 }
 
 void LoginListener::Stop() {
-    shared_->server.stop();
-    if (shared_->thread.joinable()) shared_->thread.join();
+    Shared& s = *shared_;
+    if (s.thread.joinable()) {
+        // The thread only ever waits in poll(), which this byte ends.
+        char const byte = 1;
+        while (write(s.wake[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+        s.thread.join();
+    }
+    for (int* fd : {&s.listenFd, &s.wake[0], &s.wake[1]}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 }  // namespace social

@@ -9,6 +9,7 @@
 #include "LoopbackServer.h"
 #include "ShellFixture.h"
 #include "ShellLinks.h"
+#include "TempDir.h"
 #include "social/Notifications.h"
 
 namespace {
@@ -203,26 +204,10 @@ TEST_F(AppControllerTest, SlideshowShowsThreePicturesInTurn) {
     EXPECT_FALSE(log.calls.empty());
 }
 
-TEST_F(AppControllerTest, SharePostsCarryTheirTextsAndSlowTheGame) {
-    Launch();
-    std::vector<SharePost> posts;
-    controller->pushShareScreen = [&](SharePost const& post) { posts.push_back(post); };
-    EXPECT_EQ(DeviceWord("iPhone3,1"), "iPhone");
-    EXPECT_EQ(DeviceWord("iPad2,1"), "iPad");
-    EXPECT_EQ(DeviceWord("x86_64"), "x86_64");
-    GameData::shareHighscore = true;
-    Tick();
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_TRUE(posts[0].jpeg.empty());
-    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
-    controller->navigationControllerWillShowFirstView();
-    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
-    EXPECT_TRUE(view().isAnimating());
-}
-
 std::string Utf8(SelvaEngine::String const& s) { return ToUtf8(&s); }
 
-TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
+// The texts the share requests fill in, in a text table of their own.
+void PutShareTexts() {
     GameData::gameText = new GameText();
     GameData::gameText->count = 220;
     GameData::gameText->texts = new SelvaEngine::String*[220]();
@@ -235,6 +220,85 @@ TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
     put(121, "Arvo");
     put(136, "Miraso");
     put(217, "Velmira");
+}
+
+TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIsLeft) {
+    EXPECT_EQ(DeviceWord("iPhone3,1"), "iPhone");
+    EXPECT_EQ(DeviceWord("iPad2,1"), "iPad");
+    EXPECT_EQ(DeviceWord("x86_64"), "x86_64");
+    PutShareTexts();
+    GameData::current_brand = 1;
+    Launch();
+    social::RecordingDialogs dialogs;
+    testing_support::TempDir prefs;
+    std::vector<std::string> lines;
+    controller->shareServices = {&dialogs, prefs.file("prefs.json"), [&](std::string const& l) { lines.push_back(l); }};
+    struct Case {
+        char const* what;
+        bool* flag;
+        std::string text;
+    } const cases[] = {
+        {"high score", &GameData::shareHighscore, Utf8(ShareHighscoreText())},
+        // No frame was grabbed: the text goes alone.
+        {"screenshot", &GameData::shareScreenshot, Utf8(ShareScreenshotText())},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        *c.flag = true;
+        Tick();
+        EXPECT_FALSE(*c.flag);
+        SNSViewController const* screen = controller->pushedScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->shareContent(), nullptr);
+        EXPECT_EQ(screen->shareContent()->shareText, c.text);
+        EXPECT_EQ(screen->shareContent()->image(), nullptr);
+        EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
+        EXPECT_TRUE(view().isAnimating());
+        // The screen shows its four networks; the game goes on underneath.
+        int const list = dialogs.Showing("--list");
+        ASSERT_NE(list, 0);
+        EXPECT_EQ(dialogs.dialogs[list - 1].argv.back(), "人人网");
+        log.Clear();
+        Tick(200);
+        controller->updatePushedScreens();
+        EXPECT_EQ(controller->pushedScreen(), screen);
+        EXPECT_FALSE(log.calls.empty());
+        // Closing the list leaves the screen: the game runs at full rate again.
+        dialogs.Answer(list, 1);
+        controller->updatePushedScreens();
+        EXPECT_EQ(controller->pushedScreen(), nullptr);
+        EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+        EXPECT_TRUE(view().isAnimating());
+    }
+    // Two requests stack two screens; the game's rate comes back only when both are left.
+    GameData::shareHighscore = GameData::shareScreenshot = true;
+    Tick();
+    Tick();
+    SNSViewController const* top = controller->pushedScreen();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->shareContent()->shareText, Utf8(ShareHighscoreText()));
+    dialogs.Answer(dialogs.Showing("--list"), 1);
+    controller->updatePushedScreens();
+    ASSERT_NE(controller->pushedScreen(), nullptr);
+    EXPECT_NE(controller->pushedScreen(), top);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
+    dialogs.Answer(dialogs.Showing("--list"), 1);
+    controller->updatePushedScreens();
+    EXPECT_EQ(controller->pushedScreen(), nullptr);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+    // Without dialogs the screen says so in one line and closes.
+    dialogs.available = false;
+    lines.clear();
+    GameData::shareHighscore = true;
+    Tick();
+    controller->updatePushedScreens();
+    EXPECT_EQ(controller->pushedScreen(), nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+}
+
+TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {
+    PutShareTexts();
     GameData::last_driven_time = 62345;
     std::string const time = Utf8(GameData::GetTimeString(62345, false));
     std::string const device = DeviceWord(DeviceModel());
