@@ -348,9 +348,9 @@ TEST_F(SaveFileTest, TwoInstancesKeepEachOthersRecordsAndSettings) {
     ForgetSaveFileReads();
     struct Instance {
         std::function<void()> play;
-        int toChild[2];
-        int toParent[2];
-        pid_t pid;
+        int toChild[2] = {-1, -1};
+        int toParent[2] = {-1, -1};
+        pid_t pid = -1;
     };
     Instance instances[2] = {
         {[] {
