@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
 
     int32_t const id = stat_store::TakeSessionId(folder);
     Check(id >= 0 && id < INT32_MAX && Counter(folder) == id + 1);
-    Check(stat_store::TakeSessionId(folder) == id + 1);
+    // The id after the largest starts again at 1.
+    Check(stat_store::TakeSessionId(folder) == (id + 1 < INT32_MAX ? id + 1 : 1));
 
     std::vector<SessionStruct> before;
     std::string const stored = stat_store::ReadStore(folder, &before).value_or("");
