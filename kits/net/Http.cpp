@@ -157,7 +157,12 @@ HttpResponse Run(HttpRequest const& request, TransferCancel* cancel) {
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     out.status = static_cast<int>(status);
-    if (out.status <= 0) out.error = "no status";
+    if (out.status < 100 || out.status > 999) {
+        // Bytes without a three-digit status are no reply: nothing of them is handed on.
+        out.status = 0;
+        out.body.clear();
+        out.error = "no status";
+    }
     return out;
 }
 

@@ -15,9 +15,7 @@
 
 namespace {
 
-void Check(bool holds) {
-    if (!holds) abort();
-}
+using fuzz_support::Check;
 
 void FreePlaylist() {
     if (!GameData::playlist) return;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "RawReplyServer.h"
 #include "crypto/Md5.h"
 #include "net/Http.h"
 #include "net/UrlEncode.h"
@@ -106,6 +107,35 @@ TEST_F(HttpClient, RepliesStatusesAndFailures) {
     kits::HttpRequest otherScheme;
     otherScheme.url = "file:///etc/passwd";
     EXPECT_FALSE(kits::Perform(otherScheme).Replied());
+}
+
+// Replies written byte by byte: a reply is a three-digit status with its body,
+// and anything else is a failure that hands on nothing of what came.
+TEST(HttpRawReply, StatusLineDecidesWhetherThereIsAReply) {
+    static testing_support::RawReplyServer server;  // its thread serves until the process ends
+    struct Case {
+        char const* reply;
+        int status;
+        std::string body;
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 200, "ok"},
+        {"HTTP/1.0 503 Busy\r\n\r\nlater", 503, "later"},
+        {"HTTP/200 \xffUnilable\r\n\r\n?", 0, ""},  // no version, no status: once handed on its body
+        {"HTTP/205\n\r\n", 0, ""},  // read as status 5: no HTTP status
+        {"not a reply at all", 0, ""},
+        {"", 0, ""},
+    };
+    for (Case const& c : cases) {
+        server.SetReply(c.reply);
+        kits::HttpRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+        request.totalTimeoutMs = 2000;
+        kits::HttpResponse const r = kits::Perform(request);
+        EXPECT_EQ(r.status, c.status) << c.reply;
+        EXPECT_EQ(r.body, c.body) << c.reply;
+        EXPECT_EQ(r.Replied(), c.status != 0) << c.reply;
+        EXPECT_EQ(r.error.empty(), c.status != 0) << c.reply;
+    }
 }
 
 TEST_F(HttpClient, PostsOnAWorkerAndDeliversOnPoll) {
