@@ -38,9 +38,12 @@ std::string WithState(std::string request, std::string const& state) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     auto& listener = Listener();
     if (!listener) {
-        // Open far longer than any run, so only a callback closes it.
+        // Open far longer than any run, so only a callback closes it; a request
+        // that breaks off is dropped soon, so one input costs little time.
+        social::ListenerLimits limits;
+        limits.connectionTimeout = std::chrono::milliseconds(300);
         listener = std::make_unique<social::LoginListener>("/callback", std::vector<std::string>{"code"},
-                                                           std::chrono::hours(24 * 365));
+                                                           std::chrono::hours(24 * 365), limits);
         Check(listener->Start());
     }
     std::string const request = WithState(std::string(reinterpret_cast<char const*>(data), size), listener->StateValue());
