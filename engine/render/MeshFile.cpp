@@ -2,6 +2,10 @@
 // child blocks, and the tangent frames of the shader pipeline.
 #include <sched.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -138,6 +142,28 @@ bool ReadExtraTrack(unsigned int handle, Transform& node) {
         float record[2];
         if (!ReadRaw(handle, record, sizeof record)) return false;
         node.InsertKeyFrame(record + 1, 0x200, TrackTime(record[0]));
+    }
+    return true;
+}
+
+// Whether each of `count` indices is below `n`; eight at a time where the CPU
+// has the lanes, since a large file has millions.
+bool IndicesBelow(unsigned short const* indices, unsigned int count, unsigned int n) {
+    if (n == 0) return count == 0;
+    unsigned short const last = static_cast<unsigned short>(n - 1);
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    // Saturating subtraction leaves a lane above zero only where the index passes the last vertex.
+    __m128i const limit = _mm_set1_epi16(static_cast<short>(last));
+    __m128i over = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        __m128i const eight = _mm_loadu_si128(reinterpret_cast<__m128i const*>(indices + i));
+        over = _mm_or_si128(over, _mm_subs_epu16(eight, limit));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+    for (; i < count; ++i) {
+        if (indices[i] > last) return false;
     }
     return true;
 }
@@ -346,9 +372,7 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
     if (!ReadU16(handle, n)) return -1;
     mesh->vertexCount = n;
     // Every index must name a vertex: the draw calls, tangents and picking read through them.
-    for (unsigned int i = 0; mesh->indices && i < mesh->indexCount; ++i) {
-        if (mesh->indices[i] >= n) return -1;
-    }
+    if (mesh->indices && !IndicesBelow(mesh->indices, mesh->indexCount, n)) return -1;
 
     if (!AllocateVertexArrays(*mesh)) return -1;
     // Positions span the sphere in versions 1 and 2; later versions store it.

@@ -449,6 +449,13 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
     };
     SvmFile outOfRange = good;
     outOfRange.blocks[0].indices[4] = 4;
+    // Enough indices to be checked eight at a time: the last vertex is named, one past it is not.
+    SvmFile many = good;
+    for (int i = 0; i < 3; ++i) many.blocks[0].indices.insert(many.blocks[0].indices.end(), {0, 3, 2, 0, 2, 1});
+    SvmFile manyOutOfRange = many;
+    manyOutOfRange.blocks[0].indices[9] = 4;
+    SvmFile farOutOfRange = many;
+    farOutOfRange.blocks[0].indices[2] = 0xFFFF;
     struct Case {
         char const* what;
         std::string bytes;
@@ -456,6 +463,8 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
         {"unknown version", patched(1, "5")},
         {"zero flags", patched(9, std::string(1, '\0'))},
         {"index past the vertex count", tools::EncodeSvm(outOfRange)},
+        {"index past the vertex count among many", tools::EncodeSvm(manyOutOfRange)},
+        {"largest index among many", tools::EncodeSvm(farOutOfRange)},
         {"index count beyond the file", patched(10, "\xFF\xFF")},
         {"vertex count beyond the file", patched(24, "\xFF\xFF")},
         {"children nested too deep", Nested(40)},
@@ -469,6 +478,7 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
     }
     EXPECT_EQ(LoadBytes(Nested(20)), 1);
     EXPECT_EQ(LoadBytes(valid), 1);
+    EXPECT_EQ(LoadBytes(tools::EncodeSvm(many)), 1);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadName("missing.svm"), -1);
