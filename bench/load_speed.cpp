@@ -1,6 +1,7 @@
-// How close the loaders come to the disk: a 20 MB mesh file and a 4096 x 4096
-// image loaded through the engine's own loaders on both pipelines, each against
-// a read() of the same file into a fresh buffer in the same run.
+// How close the loaders come to the disk: a 20 MB mesh file, the same mesh
+// quantised (version 3) and a 4096 x 4096 image loaded through the engine's own
+// loaders on both pipelines, each against a read() of the same file into a
+// fresh buffer in the same run.
 #include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,9 +24,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Best(std::function<bool()> const& work) {
+// Runs of each load and read: a mesh takes milliseconds, the image far longer.
+constexpr int kMeshRuns = 10;
+constexpr int kImageRuns = 3;
+
+// The best of `runs` runs: on a shared machine the fastest run is the one
+// another program's turn did not stretch.
+double Best(std::function<bool()> const& work, int runs) {
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < runs; ++i) {
         auto const start = Clock::now();
         if (!work()) return -1.0;
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -34,10 +41,10 @@ double Best(std::function<bool()> const& work) {
 }
 
 // A grid of quads with texture coordinates and normals, in blocks of at most
-// 65,535 vertices, until the file reaches about 20 MB.
-tools::SvmFile BigMesh() {
+// 65,535 vertices, until the float file (version 4) reaches about 20 MB.
+tools::SvmFile BigMesh(int version) {
     tools::SvmFile file;
-    file.version = 4;
+    file.version = version;
     file.flags = 0x17;
     int const side = 100;  // 10,000 vertices and 19,602 triangles a block (indices are 16-bit counted)
     for (int b = 0; b < 46; ++b) {
@@ -94,24 +101,28 @@ bool FreshRead(std::string const& path) {
 }
 
 struct Figures {
-    double mesh = 0, image = 0;
+    double mesh = 0, quantised = 0, image = 0;
 };
+
+bool LoadMesh(SelvaEngine::Engine* engine, char const* name) {
+    SelvaEngine::Mesh* mesh = nullptr;
+    bool const ok = SelvaEngine::MeshCreateFromFile(engine, name, &mesh, nullptr) == 1;
+    SelvaEngine::MeshRelease(engine, &mesh);
+    return ok;
+}
 
 Figures LoadOn(bool es2) {
     BenchEngine bench(es2 ? "load-es2" : "load-es1");
     Figures f;
-    if (!tools::WriteSvm(bench.bundle + "/data/big.svm", BigMesh()) ||
+    if (!tools::WriteSvm(bench.bundle + "/data/big.svm", BigMesh(4)) ||
+        !tools::WriteSvm(bench.bundle + "/data/big3.svm", BigMesh(3)) ||
         !tools::WriteSvi(bench.bundle + "/data/big.svi", BigImage()) || !bench.Open("load_speed", es2)) {
-        f.mesh = f.image = -1;
+        f.mesh = f.quantised = f.image = -1;
         return f;
     }
     SelvaEngine::Engine* const engine = bench.engine;
-    f.mesh = Best([engine] {
-        SelvaEngine::Mesh* mesh = nullptr;
-        bool const ok = SelvaEngine::MeshCreateFromFile(engine, "data/big.svm", &mesh, nullptr) == 1;
-        SelvaEngine::MeshRelease(engine, &mesh);
-        return ok;
-    });
+    f.mesh = Best([engine] { return LoadMesh(engine, "data/big.svm"); }, kMeshRuns);
+    f.quantised = Best([engine] { return LoadMesh(engine, "data/big3.svm"); }, kMeshRuns);
     f.image = Best([engine] {
         unsigned int name = 0;
         bool const ok = SelvaEngine::TextureCreateFromFileIntern(engine, "data/big.svi", nullptr, nullptr, &name, 0.0f,
@@ -119,8 +130,9 @@ Figures LoadOn(bool es2) {
         glDeleteTextures(1, &name);
         engine->ForgetTextureBindings();
         return ok;
-    });
-    std::printf("%s: mesh %.1f ms, image %.1f ms\n", es2 ? "ES 2.0" : "ES 1.1", f.mesh * 1000, f.image * 1000);
+    }, kImageRuns);
+    std::printf("%s: mesh %.1f ms, version 3 mesh %.1f ms, image %.1f ms\n", es2 ? "ES 2.0" : "ES 1.1", f.mesh * 1000,
+                f.quantised * 1000, f.image * 1000);
     return f;
 }
 
@@ -129,21 +141,30 @@ Figures LoadOn(bool es2) {
 int main() {
     std::string const folder = "/tmp/velmira-load-speed";
     std::filesystem::create_directories(folder);
-    std::string const meshFile = folder + "/big.svm", imageFile = folder + "/big.svi";
-    if (!tools::WriteSvm(meshFile, BigMesh()) || !tools::WriteSvi(imageFile, BigImage())) return 1;
-    double const meshRead = Best([&] { return FreshRead(meshFile); });
-    double const imageRead = Best([&] { return FreshRead(imageFile); });
-    std::printf("mesh file %.1f MB, read() %.1f ms; image file %.1f MB, read() %.1f ms\n",
+    std::string const meshFile = folder + "/big.svm", quantisedFile = folder + "/big3.svm";
+    std::string const imageFile = folder + "/big.svi";
+    if (!tools::WriteSvm(meshFile, BigMesh(4)) || !tools::WriteSvm(quantisedFile, BigMesh(3)) ||
+        !tools::WriteSvi(imageFile, BigImage())) {
+        return 1;
+    }
+    double const meshRead = Best([&] { return FreshRead(meshFile); }, kMeshRuns);
+    double const quantisedRead = Best([&] { return FreshRead(quantisedFile); }, kMeshRuns);
+    double const imageRead = Best([&] { return FreshRead(imageFile); }, kImageRuns);
+    std::printf("mesh file %.1f MB, read() %.1f ms; version 3 mesh file %.1f MB, read() %.1f ms; "
+                "image file %.1f MB, read() %.1f ms\n",
                 std::filesystem::file_size(meshFile) / 1e6, meshRead * 1000,
+                std::filesystem::file_size(quantisedFile) / 1e6, quantisedRead * 1000,
                 std::filesystem::file_size(imageFile) / 1e6, imageRead * 1000);
     Figures const es2 = LoadOn(true);
     Figures const es1 = LoadOn(false);
     std::filesystem::remove_all(folder);
-    if (es2.mesh < 0 || es1.mesh < 0 || es2.image < 0 || es1.image < 0) {
+    if (es2.mesh < 0 || es1.mesh < 0 || es2.quantised < 0 || es1.quantised < 0 || es2.image < 0 || es1.image < 0) {
         std::printf("a load failed\n");
         return 1;
     }
-    double const ratio = std::max({es2.mesh / meshRead, es1.mesh / meshRead, es2.image / imageRead,
+    double const quantised = std::max(es2.quantised, es1.quantised) / quantisedRead;
+    std::printf("version 3 mesh / fresh read: %.1f\n", quantised);
+    double const ratio = std::max({es2.mesh / meshRead, es1.mesh / meshRead, quantised, es2.image / imageRead,
                                    es1.image / imageRead});
     std::printf("slowest load / fresh read: %.1f\n", ratio);
     return 0;

@@ -58,8 +58,10 @@ void FreeArrays(Mesh& m) {
     delete[] m.texCoords;
     delete[] m.colors;
     delete[] m.normals;
-    delete[] m.tangents;
-    delete[] m.binormals;
+    if (!m.framesInBlock) {
+        delete[] m.tangents;
+        delete[] m.binormals;
+    }
     m.indices = nullptr;
     m.positions = m.texCoords = m.colors = m.normals = m.tangents = m.binormals = nullptr;
 }
@@ -147,6 +149,8 @@ int MeshReleaseIntern(Engine*, Mesh** mesh) {
             DeleteBuffers(slots, MeshBufferSlots(*m, slots));
         }
         FreeArrays(*m);
+        // Only now: the blocks under this mesh may still draw from it until they are released.
+        delete[] m->frameBlock;
     }
     delete m->animationNode;
     delete m;

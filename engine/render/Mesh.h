@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "SVMath.h"
 
 namespace SelvaEngine {
@@ -27,6 +29,10 @@ public:
     float* normals = nullptr;
     float* tangents = nullptr;
     float* binormals = nullptr;
+    // A file's tangent frames come in one allocation, kept by its top mesh;
+    // the blocks' tangents and binormals point into it (framesInBlock).
+    float* frameBlock = nullptr;
+    unsigned char framesInBlock = 0;
     float animationValue = 0.0f;
     unsigned short indexCount = 0;
     unsigned short triangleCount = 0;
@@ -67,6 +73,10 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
 // Reads one mesh block (and for versions 3 and 4 its animation block and children): 1 or -1.
 int MeshReadData(Engine* engine, unsigned int const& handle, unsigned int versionSet, Mesh** mesh,
                  Material* material);
+
+// Threads that compute the tangent frames of a file of `blocks` blocks: no
+// more than the CPUs the process may run on, nor than the blocks.
+unsigned int MeshFrameWorkers(std::size_t blocks, unsigned long long vertices);
 
 // A procedural mesh with zeroed arrays: 1, -4 bad counts or no positions,
 // -2 no mesh object, -1 an array could not be allocated.

@@ -1,9 +1,16 @@
 // The ".svm" mesh file reader: header, mesh blocks, animation blocks and
 // child blocks, and the tangent frames of the shader pipeline.
+#include <sched.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -11,6 +18,7 @@
 
 #include "Engine.h"
 #include "Mesh.h"
+#include "MeshFrames.h"
 #include "SVFile.h"
 #include "SVOut.h"
 #include "Transform.h"
@@ -32,13 +40,6 @@ bool ReadRaw(unsigned int handle, void* data, unsigned int size) { return SVFile
 
 bool ReadU16(unsigned int handle, unsigned short& v) { return ReadRaw(handle, &v, 2); }
 
-// An array of `count` little-endian values of type T.
-template <typename T>
-bool ReadArray(unsigned int handle, std::vector<T>& out, unsigned int count) {
-    out.resize(count);
-    return count == 0 || ReadRaw(handle, out.data(), count * static_cast<unsigned int>(sizeof(T)));
-}
-
 // Not zero-filled: every caller writes each element before anything reads it.
 template <typename T>
 bool AllocateArray(T*& array, unsigned int count) {
@@ -46,97 +47,45 @@ bool AllocateArray(T*& array, unsigned int count) {
     return array != nullptr;
 }
 
-// Any tangent orthogonal to the normal, for vertices no usable triangle names.
-Vector DefaultTangent(Vector const& n) {
-    Vector const axis = std::fabs(n.x) < 0.9f ? Vector(1, 0, 0) : Vector(0, 0, 1);
-    return SVMath::VectorNormalize(axis - SVMath::VectorDot(axis, n) * n);
-}
-
-bool Finite(Vector const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-void StoreFrame(Mesh& m, unsigned int vertex, Vector const& tangent) {
-    Vector const n(m.normals[vertex * 3], m.normals[vertex * 3 + 1], m.normals[vertex * 3 + 2]);
-    Vector const b = SVMath::VectorNormalize(SVMath::VectorCross(n, tangent));
-    for (int j = 0; j < 3; ++j) {
-        m.tangents[vertex * 3 + j] = tangent[j];
-        m.binormals[vertex * 3 + j] = b[j];
-    }
-}
-
-// Tangents along the texture's u direction, per triangle in index order; a
-// later triangle overwrites a shared vertex. Triangles without a usable
-// texture mapping leave the default frame. Walked from the last triangle, so
-// each vertex gets its frame once, from the triangle that would write it last.
-bool ComputeTangents(Mesh& m) {
+// The frames of a block read on its own, in arrays of its own.
+bool ComputeOwnTangents(Mesh& m) {
     unsigned int const n = m.vertexCount;
     if (!AllocateArray(m.tangents, n * 3) || !AllocateArray(m.binormals, n * 3)) return false;
-    std::vector<unsigned char> framed(n, 0);
-    unsigned int left = n;
-    if (m.texCoords && m.indices) {
-        float const* p = m.positions;
-        float const* uv = m.texCoords;
-        for (unsigned int i = m.indexCount / 3 * 3; left > 0 && i >= 3; i -= 3) {
-            unsigned int const a = m.indices[i - 3], b = m.indices[i - 2], c = m.indices[i - 1];
-            if (framed[a] && framed[b] && framed[c]) continue;
-            Vector const pa(p[a * 3], p[a * 3 + 1], p[a * 3 + 2]);
-            Vector const e1 = Vector(p[b * 3], p[b * 3 + 1], p[b * 3 + 2]) - pa;
-            Vector const e2 = Vector(p[c * 3], p[c * 3 + 1], p[c * 3 + 2]) - pa;
-            float const du1 = uv[b * 2] - uv[a * 2], dv1 = uv[b * 2 + 1] - uv[a * 2 + 1];
-            float const du2 = uv[c * 2] - uv[a * 2], dv2 = uv[c * 2 + 1] - uv[a * 2 + 1];
-            float const det = du1 * dv2 - du2 * dv1;
-            if (det == 0.0f) continue;
-            float const r = 1.0f / det;
-            Vector const t = r * (dv2 * e1 - dv1 * e2);
-            float const len = SVMath::VectorLength(t);
-            if (!Finite(t) || len == 0.0f || !std::isfinite(len)) continue;
-            Vector const tangent(t.x / len, t.y / len, t.z / len);  // t normalised
-            for (unsigned int v : {a, b, c}) {
-                if (framed[v]) continue;
-                StoreFrame(m, v, tangent);
-                framed[v] = 1;
-                --left;
-            }
-        }
-    }
-    for (unsigned int v = 0; left > 0 && v < n; ++v) {
-        if (framed[v]) continue;
-        Vector const normal(m.normals[v * 3], m.normals[v * 3 + 1], m.normals[v * 3 + 2]);
-        StoreFrame(m, v, DefaultTangent(normal));
-    }
+    std::unique_ptr<unsigned char[]> framed(new (std::nothrow) unsigned char[n ? n : 1]());
+    if (!framed) return false;
+    ComputeTangentFrames(m, framed.get());
     return true;
 }
 
-// While a file is read, the meshes whose tangent frames are still to be
-// computed; null when a block is read on its own.
-thread_local std::vector<Mesh*>* pendingFrames = nullptr;
+// A block whose vertex work waits until the whole file is read: its
+// quantised arrays to convert, its tangent frames to compute, or both.
+struct PendingBlock {
+    Mesh* mesh;
+    std::vector<unsigned char> bytes;  // the quantised arrays as stored
+    bool quantised;
+    bool shortPositions;  // version 1
+    bool box;             // the sphere spans the positions (versions 1 and 2)
+    bool frames;
+};
 
-// The frames of every block, spread over the cores when there are enough
-// vertices to pay for the threads. Each block is computed whole by one thread,
-// so the result is the one a single thread gives.
-bool ComputeAllTangents(std::vector<Mesh*> const& meshes) {
-    unsigned long long vertices = 0;
-    for (Mesh const* m : meshes) vertices += m->vertexCount;
-    unsigned int const cores = std::max(1u, std::thread::hardware_concurrency());
-    unsigned int const workers =
-        static_cast<unsigned int>(std::min<unsigned long long>({cores, meshes.size(), vertices / 32768 + 1}));
-    std::atomic<size_t> next{0};
-    std::atomic<bool> ok{true};
-    auto work = [&] {
-        for (size_t i = next++; i < meshes.size(); i = next++) {
-            if (!ComputeTangents(*meshes[i])) ok = false;
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned int i = 1; i < workers; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (std::system_error const&) {
-            break;  // fewer threads: this one does the rest
-        }
+// The blocks of one file whose vertex work waits.
+struct FileReading {
+    std::vector<PendingBlock> blocks;
+};
+
+// Null when a block is read on its own.
+thread_local FileReading* reading = nullptr;
+
+// The CPUs this process may run on: a process pinned to two cores of eight
+// gets two, where the machine's count would start eight threads on two cores.
+unsigned int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int const count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<unsigned int>(count);
     }
-    work();
-    for (std::thread& t : helpers) t.join();
-    return ok;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // One track record: the time into a key frame and into the frame rate.
@@ -197,6 +146,193 @@ bool ReadExtraTrack(unsigned int handle, Transform& node) {
     return true;
 }
 
+// Whether each of `count` indices is below `n`; eight at a time where the CPU
+// has the lanes, since a large file has millions.
+bool IndicesBelow(unsigned short const* indices, unsigned int count, unsigned int n) {
+    if (n == 0) return count == 0;
+    unsigned short const last = static_cast<unsigned short>(n - 1);
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    // Saturating subtraction leaves a lane above zero only where the index passes the last vertex.
+    __m128i const limit = _mm_set1_epi16(static_cast<short>(last));
+    __m128i over = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        __m128i const eight = _mm_loadu_si128(reinterpret_cast<__m128i const*>(indices + i));
+        over = _mm_or_si128(over, _mm_subs_epu16(eight, limit));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+    for (; i < count; ++i) {
+        if (indices[i] > last) return false;
+    }
+    return true;
+}
+
+// The vertex arrays the flags ask for; positions always.
+bool AllocateVertexArrays(Mesh& m) {
+    unsigned int const n = m.vertexCount;
+    return AllocateArray(m.positions, n * 3u) && (!(m.flags & 0x02) || AllocateArray(m.texCoords, n * 2u)) &&
+           (!(m.flags & 0x04) || AllocateArray(m.normals, n * 3u)) &&
+           (!(m.flags & 0x08) || AllocateArray(m.colors, n * 4u));
+}
+
+bool ReadFloats(unsigned int handle, float* out, unsigned int count) {
+    return count == 0 || ReadRaw(handle, out, count * 4u);
+}
+
+// Version 4 stores the float arrays as they are drawn.
+bool ReadFloatVertices(unsigned int handle, Mesh& m) {
+    unsigned int const n = m.vertexCount;
+    if (!ReadFloats(handle, m.positions, n * 3u)) return false;
+    if (m.flags & 0x02) {
+        if (!ReadFloats(handle, m.texCoords, n * 2u)) return false;
+        if (Engine::enableShader) {
+            for (unsigned int v = 0; v < n; ++v) m.texCoords[v * 2 + 1] = 1.0f - m.texCoords[v * 2 + 1];
+        }
+    }
+    return (!(m.flags & 0x04) || ReadFloats(handle, m.normals, n * 3u)) &&
+           (!(m.flags & 0x08) || ReadFloats(handle, m.colors, n * 4u));
+}
+
+template <typename T>
+T Element(unsigned char const* bytes, std::size_t index) {
+    T value;
+    std::memcpy(&value, bytes + index * sizeof(T), sizeof value);
+    return value;
+}
+
+// Versions 1 to 3 store integer positions (16-bit in version 1), texture
+// coordinates in 1/4096, normals in 1/32768 and colours in 1/255, one array
+// after the other; one read takes them all.
+bool ReadQuantisedBytes(unsigned int handle, Mesh const& m, bool shortPositions, std::vector<unsigned char>& bytes) {
+    std::size_t const n = m.vertexCount;
+    std::size_t const size = n * (shortPositions ? 6 : 12) + ((m.flags & 0x02) ? n * 4 : 0) +
+                             ((m.flags & 0x04) ? n * 6 : 0) + ((m.flags & 0x08) ? n * 4 : 0);
+    bytes.resize(size);
+    return size == 0 || ReadRaw(handle, bytes.data(), static_cast<unsigned int>(size));
+}
+
+// A byte over 255 as a float, for every byte.
+struct ByteFractions {
+    float value[256];
+    ByteFractions() {
+        for (int i = 0; i < 256; ++i) value[i] = i / 255.0f;
+    }
+};
+
+// One pass over the vertices converts every quantised array and, for
+// versions 1 and 2, spans the position box.
+template <typename P>
+void Dequantise(Mesh& m, unsigned char const* b, bool box) {
+    static ByteFractions const bytes;
+    std::size_t const n = m.vertexCount;
+    bool const uvs = m.flags & 0x02, normals = m.flags & 0x04, colours = m.flags & 0x08;
+    std::size_t const uvAt = n * 3 * sizeof(P);
+    std::size_t const normalAt = uvAt + (uvs ? n * 4 : 0);
+    std::size_t const colourAt = normalAt + (normals ? n * 6 : 0);
+    bool const flipV = Engine::enableShader;
+    // Converted integers are never NaN or -0, so min and max choose as fmin and fmax do.
+    float lo[3] = {10000000.0f, 10000000.0f, 10000000.0f};
+    float hi[3] = {-10000000.0f, -10000000.0f, -10000000.0f};
+    for (std::size_t v = 0; v < n; ++v) {
+        for (std::size_t j = 0; j < 3; ++j) m.positions[v * 3 + j] = static_cast<float>(Element<P>(b, v * 3 + j));
+        if (box) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                lo[j] = std::min(lo[j], m.positions[v * 3 + j]);
+                hi[j] = std::max(hi[j], m.positions[v * 3 + j]);
+            }
+        }
+        if (uvs) {
+            m.texCoords[v * 2] = Element<short>(b + uvAt, v * 2) / 4096.0f;
+            float const t = Element<short>(b + uvAt, v * 2 + 1) / 4096.0f;
+            m.texCoords[v * 2 + 1] = flipV ? 1.0f - t : t;
+        }
+        if (normals) {
+            Vector const q(Element<short>(b + normalAt, v * 3) / 32768.0f,
+                           Element<short>(b + normalAt, v * 3 + 1) / 32768.0f,
+                           Element<short>(b + normalAt, v * 3 + 2) / 32768.0f);
+            Vector const unit = SVMath::VectorNormalize(q);  // a zero vector becomes (0, 1, 0)
+            m.normals[v * 3] = std::max(-1.0f, std::min(1.0f, unit.x));
+            m.normals[v * 3 + 1] = std::max(-1.0f, std::min(1.0f, unit.y));
+            m.normals[v * 3 + 2] = std::max(-1.0f, std::min(1.0f, unit.z));
+        }
+        if (colours) {
+            for (std::size_t k = 0; k < 4; ++k) m.colors[v * 4 + k] = bytes.value[b[colourAt + v * 4 + k]];
+        }
+    }
+    if (box) {
+        // Centre of the box, radius the box's full diagonal.
+        m.bsphere.centre = Vector((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
+        m.bsphere.radius = SVMath::VectorLength(Vector(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]));
+    }
+}
+
+void Dequantise(PendingBlock const& block) {
+    if (block.shortPositions) {
+        Dequantise<short>(*block.mesh, block.bytes.data(), block.box);
+    } else {
+        Dequantise<int>(*block.mesh, block.bytes.data(), block.box);
+    }
+}
+
+// A block read on its own is finished at once, its frames in arrays of its own.
+bool FinishOwnBlock(PendingBlock const& block) {
+    if (block.quantised) Dequantise(block);
+    return !block.frames || ComputeOwnTangents(*block.mesh);
+}
+
+// The vertex work of every waiting block, spread over the cores when there
+// are enough vertices to pay for the threads. Each block is finished whole by
+// one thread, so the result is the one a single thread gives. The frames of
+// the whole file share one allocation, which `owner` keeps; so do the
+// per-vertex flags.
+bool FinishBlocks(Mesh& owner, std::vector<PendingBlock> const& blocks) {
+    std::size_t vertices = 0, framedVertices = 0;
+    for (PendingBlock const& b : blocks) {
+        vertices += b.mesh->vertexCount;
+        if (b.frames) framedVertices += b.mesh->vertexCount;
+    }
+    std::vector<unsigned char*> flags(blocks.size(), nullptr);
+    std::unique_ptr<unsigned char[]> framed;
+    if (framedVertices > 0) {
+        float* const frames = new (std::nothrow) float[framedVertices * 6];
+        if (!frames) return false;
+        owner.frameBlock = frames;
+        framed.reset(new (std::nothrow) unsigned char[framedVertices]());
+        if (!framed) return false;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i].frames) continue;
+            Mesh& m = *blocks[i].mesh;
+            m.tangents = frames + at * 6;
+            m.binormals = m.tangents + m.vertexCount * 3u;
+            m.framesInBlock = 1;
+            flags[i] = framed.get() + at;
+            at += m.vertexCount;
+        }
+    }
+    unsigned int const workers = MeshFrameWorkers(blocks.size(), vertices);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < blocks.size(); i = next++) {
+            if (blocks[i].quantised) Dequantise(blocks[i]);
+            if (blocks[i].frames) ComputeTangentFrames(*blocks[i].mesh, flags[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(workers);
+    for (unsigned int i = 1; i < workers; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (std::system_error const&) {
+            break;  // fewer threads: this one does the rest
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return true;
+}
+
 int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* mesh, Material* material,
               int depth);
 
@@ -236,79 +372,19 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
     if (!ReadU16(handle, n)) return -1;
     mesh->vertexCount = n;
     // Every index must name a vertex: the draw calls, tangents and picking read through them.
-    for (unsigned int i = 0; mesh->indices && i < mesh->indexCount; ++i) {
-        if (mesh->indices[i] >= n) return -1;
-    }
+    if (mesh->indices && !IndicesBelow(mesh->indices, mesh->indexCount, n)) return -1;
 
-    if (!AllocateArray(mesh->positions, n * 3u)) return -1;
-    if (versions & kMeshVersion1) {
-        std::vector<short> raw;
-        if (!ReadArray(handle, raw, n * 3u)) return -1;
-        for (unsigned int i = 0; i < n * 3u; ++i) mesh->positions[i] = raw[i];
-    } else if (!floats) {
-        std::vector<int> raw;
-        if (!ReadArray(handle, raw, n * 3u)) return -1;
-        for (unsigned int i = 0; i < n * 3u; ++i) mesh->positions[i] = static_cast<float>(raw[i]);
-    } else if (n && !ReadRaw(handle, mesh->positions, n * 12u)) {
-        return -1;
-    }
-    if (!floats) {
-        // Centre of the box, radius the box's full diagonal.
-        Vector lo(10000000.0f, 10000000.0f, 10000000.0f);
-        Vector hi(-10000000.0f, -10000000.0f, -10000000.0f);
-        for (unsigned int v = 0; v < n; ++v) {
-            for (int j = 0; j < 3; ++j) {
-                lo[j] = std::fmin(lo[j], mesh->positions[v * 3 + j]);
-                hi[j] = std::fmax(hi[j], mesh->positions[v * 3 + j]);
-            }
-        }
-        mesh->bsphere.centre = Vector((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-        mesh->bsphere.radius = SVMath::VectorLength(hi - lo);
-    }
-
-    if (flags & 0x02) {
-        if (!AllocateArray(mesh->texCoords, n * 2u)) return -1;
-        if (floats) {
-            if (n && !ReadRaw(handle, mesh->texCoords, n * 8u)) return -1;
-        } else {
-            std::vector<short> raw;
-            if (!ReadArray(handle, raw, n * 2u)) return -1;
-            for (unsigned int i = 0; i < n * 2u; ++i) mesh->texCoords[i] = raw[i] / 4096.0f;
-        }
-        if (Engine::enableShader) {
-            for (unsigned int v = 0; v < n; ++v) mesh->texCoords[v * 2 + 1] = 1.0f - mesh->texCoords[v * 2 + 1];
-        }
-    }
-    if (flags & 0x04) {
-        if (!AllocateArray(mesh->normals, n * 3u)) return -1;
-        if (floats) {
-            if (n && !ReadRaw(handle, mesh->normals, n * 12u)) return -1;
-        } else {
-            std::vector<short> raw;
-            if (!ReadArray(handle, raw, n * 3u)) return -1;
-            for (unsigned int v = 0; v < n; ++v) {
-                Vector const q(raw[v * 3] / 32768.0f, raw[v * 3 + 1] / 32768.0f, raw[v * 3 + 2] / 32768.0f);
-                Vector const unit = SVMath::VectorNormalize(q);  // a zero vector becomes (0, 1, 0)
-                for (int j = 0; j < 3; ++j) mesh->normals[v * 3 + j] = std::fmax(-1.0f, std::fmin(1.0f, unit[j]));
-            }
-        }
-        if (Engine::enableShader) {
-            if (pendingFrames) {
-                pendingFrames->push_back(mesh);
-            } else if (!ComputeTangents(*mesh)) {
-                return -1;
-            }
-        }
-    }
-    if (flags & 0x08) {
-        if (!AllocateArray(mesh->colors, n * 4u)) return -1;
-        if (floats) {
-            if (n && !ReadRaw(handle, mesh->colors, n * 16u)) return -1;
-        } else {
-            std::vector<unsigned char> raw;
-            if (!ReadArray(handle, raw, n * 4u)) return -1;
-            for (unsigned int i = 0; i < n * 4u; ++i) mesh->colors[i] = raw[i] / 255.0f;
-        }
+    if (!AllocateVertexArrays(*mesh)) return -1;
+    // Positions span the sphere in versions 1 and 2; later versions store it.
+    PendingBlock block{mesh, {}, !floats, (versions & kMeshVersion1) != 0, !enhanced,
+                       (flags & 0x04) && Engine::enableShader};
+    bool const read = floats ? ReadFloatVertices(handle, *mesh)
+                             : ReadQuantisedBytes(handle, *mesh, block.shortPositions, block.bytes);
+    if (!read) return -1;
+    if (!reading) {
+        if (!FinishOwnBlock(block)) return -1;
+    } else if (block.quantised || block.frames) {
+        reading->blocks.push_back(std::move(block));
     }
 
     if (!enhanced) return 1;
@@ -328,6 +404,12 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
 }
 
 }  // namespace
+
+unsigned int MeshFrameWorkers(std::size_t blocks, unsigned long long vertices) {
+    unsigned long long const cores = UsableCores();
+    unsigned long long const most = std::min<unsigned long long>({cores, blocks, vertices / 32768 + 1});
+    return static_cast<unsigned int>(std::max<unsigned long long>(1, most));
+}
 
 int Mesh::ReadEnhancedDataFromFile(unsigned int handle, unsigned int versionSet) {
     Transform* node = new (std::nothrow) Transform();
@@ -382,10 +464,11 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
     }
     ok = ok && versions != 0;
     timeBetweenFrames = 1000000.0f;
-    // Frames are computed once the whole file is read (a block that fails to
-    // read is released before then and never computed).
-    std::vector<Mesh*> frames;
-    pendingFrames = &frames;
+    // Vertices are converted and frames computed once the whole file is read
+    // (a block that fails to read is released before then and never touched).
+    FileReading file;
+    FileReading* const outer = reading;
+    reading = &file;
     if (ok && versions != kMeshVersion1) ok = SVFile::Skip(2, handle);
     ok = ok && ReadRaw(handle, &top->flags, 1) && top->flags != 0;
 
@@ -409,8 +492,8 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
         }
     }
 
-    pendingFrames = nullptr;
-    if (ok && !frames.empty()) ok = ComputeAllTangents(frames);
+    reading = outer;
+    if (ok && !file.blocks.empty()) ok = FinishBlocks(*top, file.blocks);
     if (!ok) {
         SVOut("Error: Reading Mesh %s\n", fileName);
         MeshRelease(engine, mesh);

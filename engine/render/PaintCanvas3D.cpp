@@ -280,7 +280,8 @@ void PaintCanvas::TransformAddChild(unsigned int parent, unsigned int child) {
     if (parent >= transforms.length || child >= transforms.length || parent == child) return;
     Transform* const p = transforms[static_cast<int>(parent)];
     Transform* const c = transforms[static_cast<int>(child)];
-    ArrayAdd(c, p->children);
+    // Doubling: a node with thousands of children is built in linear time.
+    ArrayAddCached(c, p->children);
     p->bsphere.Merge(c->bsphere);
     // Only the new subtree can lengthen the parent's animation.
     c->CollectAnimationData();

@@ -221,7 +221,8 @@ void PaintCanvas::MaterialCreate(unsigned short id, unsigned int& handle) {
 }
 
 void PaintCanvas::TransformCreate(unsigned int& handle) {
-    ArrayAdd(new Transform(), transforms);
+    // Doubling: a scene of thousands of nodes is built in linear time.
+    ArrayAddCached(new Transform(), transforms);
     handle = transforms.length - 1;
 }
 

@@ -216,6 +216,46 @@ TEST_P(RaceEffects, TheRibbonRingOverwritesItsOldestSectionAndNeverBridgesABreak
     }
 }
 
+// A new section copies only itself into the mesh, and the mesh stays the
+// whole ring lifted off the road through wraps, breaks and a reset.
+TEST_P(RaceEffects, ANewSectionCopiesOnlyItselfAndTheMeshStaysTheRing) {
+    unsigned root = 0xFFFFFFFFu;
+    canvas().TransformCreate(root);
+    Matrix m;
+    canvas().TransformSetLocal(root, m);
+    int const sections = 4;
+    SkidSystem ribbon(&canvas(), sections, 39499, root, 30.0f, -20.0f, 15.0f);
+    ASSERT_NE(SkidSystem::kNone, ribbon.mesh);
+    SelvaEngine::Mesh const* mesh = canvas().meshes[int(ribbon.mesh)];
+    auto meshIsTheRing = [&]() -> ::testing::AssertionResult {
+        for (int s = 0; s < sections; ++s) {
+            for (int c = 0; c < 4; ++c) {
+                SelvaEngine::SVMath::Vector const p = ribbon.Point(s, c);
+                float const* q = mesh->positions + 3 * (4 * s + c);
+                if (q[0] != p.x || q[1] != p.y + SkidSystem::kLift || q[2] != p.z) {
+                    return ::testing::AssertionFailure() << "section " << s << " corner " << c;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_EQ(sections, ribbon.sectionsUploaded);  // the collapsed ribbon, whole
+    EXPECT_TRUE(meshIsTheRing());
+    for (int step = 1; step <= 10; ++step) {
+        if (step == 6) ribbon.startNewSection();
+        SelvaEngine::SVMath::MatrixSetTranslation(m, 7.0f * step, 0.0f, 100.0f * step);
+        canvas().TransformSetLocal(root, m);
+        long long const before = ribbon.sectionsUploaded;
+        ribbon.emit();
+        EXPECT_EQ(before + 1, ribbon.sectionsUploaded) << step;
+        EXPECT_TRUE(meshIsTheRing()) << step;
+    }
+    long long const before = ribbon.sectionsUploaded;
+    ribbon.reset();
+    EXPECT_EQ(before + sections, ribbon.sectionsUploaded);
+    EXPECT_TRUE(meshIsTheRing());
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, RaceEffects, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 

@@ -1,5 +1,6 @@
 // The ".svm" reader on files made by the mesh writer.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstring>
@@ -323,7 +324,7 @@ SvmBlock Grid(int side, int turn) {
             float const u = x / float(side), v = z / float(side);
             b.positions.insert(b.positions.end(), {x * 1.0f, float((x * z + turn) % 5), z * 1.0f});
             b.texCoords.insert(b.texCoords.end(), {turn % 2 ? v : u, turn % 2 ? u * turn : v});
-            b.normals.insert(b.normals.end(), {0.0f, 1.0f, 0.0f});
+            b.normals.insert(b.normals.end(), {0.125f * (x % 3), 0.75f, -0.25f * (z % 4)});
         }
     }
     for (int z = 0; z + 1 < side; ++z) {
@@ -338,35 +339,86 @@ SvmBlock Grid(int side, int turn) {
     return b;
 }
 
-// A file of many large blocks has its frames computed side by side: each
-// block's frames are bit for bit those of the same block loaded on its own,
-// and a file that breaks off after some blocks fails cleanly.
+// A file of many large blocks has its vertices converted and its frames
+// computed side by side: each block is bit for bit the same block loaded on its
+// own, and a file that breaks off after some blocks fails cleanly.
 TEST_F(MeshFile, ManyBlocksGetTheFramesOfEachBlockAlone) {
     Engine::enableShader = true;
-    SvmFile file;
-    file.version = 4;
-    file.flags = 0x17;
-    for (int turn = 0; turn < 6; ++turn) file.blocks.push_back(Grid(90, turn));
-    ASSERT_EQ(Load(file, "all.svm"), 1);
-    Mesh* all = mesh;
-    mesh = nullptr;
-    ASSERT_NE(all->animationNode, nullptr);
-    ASSERT_EQ(all->animationNode->meshes.length, 6u);
-    for (int turn = 0; turn < 6; ++turn) {
-        SvmFile one = file;
-        one.blocks = {file.blocks[turn]};
-        ASSERT_EQ(Load(one), 1);
-        Mesh const* part = all->animationNode->meshes[turn];
-        ASSERT_EQ(part->vertexCount, mesh->vertexCount);
-        size_t const floats = mesh->vertexCount * 3u;
-        EXPECT_EQ(std::memcmp(part->tangents, mesh->tangents, floats * 4), 0) << turn;
-        EXPECT_EQ(std::memcmp(part->binormals, mesh->binormals, floats * 4), 0) << turn;
-    }
-    SelvaEngine::MeshRelease(&engine, &all);
+    for (int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        SvmFile file;
+        file.version = version;
+        file.flags = 0x17;
+        for (int turn = 0; turn < 6; ++turn) file.blocks.push_back(Grid(90, turn));
+        file.blocks.push_back(Grid(7, 3));  // a vertex count no multiple of four
+        std::size_t const blocks = file.blocks.size();
+        ASSERT_EQ(Load(file, "all.svm"), 1);
+        Mesh* all = mesh;
+        mesh = nullptr;
+        ASSERT_NE(all->animationNode, nullptr);
+        ASSERT_EQ(all->animationNode->meshes.length, blocks);
+        for (std::size_t i = 0; i < blocks; ++i) {
+            SvmFile one = file;
+            one.blocks = {file.blocks[i]};
+            ASSERT_EQ(Load(one), 1);
+            Mesh const* part = all->animationNode->meshes[static_cast<int>(i)];
+            ASSERT_EQ(part->vertexCount, mesh->vertexCount);
+            size_t const floats = mesh->vertexCount * 3u;
+            EXPECT_EQ(std::memcmp(part->positions, mesh->positions, floats * 4), 0) << i;
+            EXPECT_EQ(std::memcmp(part->texCoords, mesh->texCoords, floats / 3 * 2 * 4), 0) << i;
+            EXPECT_EQ(std::memcmp(part->normals, mesh->normals, floats * 4), 0) << i;
+            EXPECT_EQ(std::memcmp(part->tangents, mesh->tangents, floats * 4), 0) << i;
+            EXPECT_EQ(std::memcmp(part->binormals, mesh->binormals, floats * 4), 0) << i;
+            // Each binormal is normalise(cross(normal, tangent)) of its own vertex, to the bit.
+            for (unsigned int v = 0; v < part->vertexCount; ++v) {
+                float const* n = part->normals + v * 3;
+                float const* t = part->tangents + v * 3;
+                Vector const want = SelvaEngine::SVMath::VectorNormalize(
+                    SelvaEngine::SVMath::VectorCross(Vector(n[0], n[1], n[2]), Vector(t[0], t[1], t[2])));
+                float const* b = part->binormals + v * 3;
+                ASSERT_TRUE(b[0] == want.x && b[1] == want.y && b[2] == want.z) << "block " << i << " vertex " << v;
+            }
+        }
+        SelvaEngine::MeshRelease(&engine, &all);
 
-    std::string const bytes = tools::EncodeSvm(file);
-    EXPECT_EQ(LoadBytes(bytes.substr(0, bytes.size() * 2 / 3)), -1);
-    EXPECT_EQ(mesh, nullptr);
+        std::string const bytes = tools::EncodeSvm(file);
+        EXPECT_EQ(LoadBytes(bytes.substr(0, bytes.size() * 2 / 3)), -1);
+        EXPECT_EQ(mesh, nullptr);
+    }
+}
+
+// The vertex work of a file goes to no more threads than the CPUs the
+// process may run on, nor than the file has blocks, nor than its vertices pay for.
+TEST(MeshFrameWorkers, FollowTheAllowedCpusAndTheWork) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    struct Restore {
+        cpu_set_t const& set;
+        ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+    } const restore{saved};
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &saved)) cpus.push_back(c);
+    }
+    struct Case {
+        std::size_t allowed, blocks;
+        unsigned long long vertices;
+        unsigned int want;
+    } const cases[] = {
+        {1, 46, 460000, 1},  // pinned to one CPU
+        {2, 46, 460000, 2},  // pinned to two of many
+        {2, 1, 460000, 1},   // one block is one thread's work
+        {2, 46, 1000, 1},    // too few vertices to pay for a thread
+    };
+    for (Case const& c : cases) {
+        if (c.allowed > cpus.size()) continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < c.allowed; ++i) CPU_SET(cpus[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        EXPECT_EQ(SelvaEngine::MeshFrameWorkers(c.blocks, c.vertices), c.want)
+            << c.allowed << " CPUs, " << c.blocks << " blocks, " << c.vertices << " vertices";
+    }
 }
 
 std::string Nested(int depth) {
@@ -397,6 +449,13 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
     };
     SvmFile outOfRange = good;
     outOfRange.blocks[0].indices[4] = 4;
+    // Enough indices to be checked eight at a time: the last vertex is named, one past it is not.
+    SvmFile many = good;
+    for (int i = 0; i < 3; ++i) many.blocks[0].indices.insert(many.blocks[0].indices.end(), {0, 3, 2, 0, 2, 1});
+    SvmFile manyOutOfRange = many;
+    manyOutOfRange.blocks[0].indices[9] = 4;
+    SvmFile farOutOfRange = many;
+    farOutOfRange.blocks[0].indices[2] = 0xFFFF;
     struct Case {
         char const* what;
         std::string bytes;
@@ -404,6 +463,8 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
         {"unknown version", patched(1, "5")},
         {"zero flags", patched(9, std::string(1, '\0'))},
         {"index past the vertex count", tools::EncodeSvm(outOfRange)},
+        {"index past the vertex count among many", tools::EncodeSvm(manyOutOfRange)},
+        {"largest index among many", tools::EncodeSvm(farOutOfRange)},
         {"index count beyond the file", patched(10, "\xFF\xFF")},
         {"vertex count beyond the file", patched(24, "\xFF\xFF")},
         {"children nested too deep", Nested(40)},
@@ -417,6 +478,7 @@ TEST_F(MeshFile, CorruptFilesAreRefusedWithTheReadingMessage) {
     }
     EXPECT_EQ(LoadBytes(Nested(20)), 1);
     EXPECT_EQ(LoadBytes(valid), 1);
+    EXPECT_EQ(LoadBytes(tools::EncodeSvm(many)), 1);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadName("missing.svm"), -1);

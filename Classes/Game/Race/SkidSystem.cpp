@@ -70,12 +70,17 @@ void SkidSystem::WriteQuad(Vector const& p, Vector const& pRight) {
     }
 }
 
-void SkidSystem::Upload() {
+void SkidSystem::Upload(int section) {
     if (!canvas || mesh == kNone) return;
-    for (int v = 0; v < 4 * sections; ++v) {
+    for (int v = 4 * section; v < 4 * section + 4; ++v) {
         float const* p = points + 3 * v;
         canvas->MeshSetPoint(mesh, static_cast<unsigned short>(v), p[0], p[1] + kLift, p[2]);
     }
+    ++sectionsUploaded;
+}
+
+void SkidSystem::UploadAll() {
+    for (int i = 0; i < sections; ++i) Upload(i);
 }
 
 void SkidSystem::emit() { update(ParentMatrix()); }
@@ -89,9 +94,10 @@ void SkidSystem::update(Matrix const& m) {
         newSection = false;
     }
     WriteQuad(p, right);
+    // The rest of the ring is in the mesh already.
+    Upload(writeIndex / 12);
     writeIndex += 12;
     if (writeIndex >= 12 * sections) writeIndex = 0;
-    Upload();
     lastPoint = p;
     lastRight = right;
 }
@@ -109,7 +115,7 @@ void SkidSystem::reset() {
     WriteQuad(at, right);
     writeIndex = 0;
     newSection = true;
-    Upload();
+    UploadAll();
 }
 
 void SkidSystem::render() {

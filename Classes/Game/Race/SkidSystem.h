@@ -51,9 +51,12 @@ public:
     Vector lastPoint;
     Vector lastRight;
     bool newSection;
+    // Sections copied into the mesh so far: a new section copies only itself.
+    long long sectionsUploaded = 0;
 
 private:
     Matrix ParentMatrix() const;
     void WriteQuad(Vector const& p, Vector const& pRight);
-    void Upload();
+    void Upload(int section);
+    void UploadAll();
 };
