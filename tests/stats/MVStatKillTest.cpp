@@ -35,7 +35,7 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
         warmUp;
 
     std::mt19937 random(29);
-    std::uniform_int_distribution<long long> delay(0, 2 * storeNanos);
+    testing_support::KillWindow window(storeNanos);
     int trials = 0, grown = 0, torn = 0, lost = 0;
     int sessions = WholeSessions();
     ASSERT_GT(sessions, 0);
@@ -43,7 +43,7 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
         auto const storeOnAndOn = [&] {
             for (int k = 0; k < 1000000; ++k) StoreOne(1000 + k);
         };
-        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, delay(random)), testing_support::KillEnd::NoChild);
+        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, window.Next(random)), testing_support::KillEnd::NoChild);
         ++trials;
         int const now = WholeSessions();
         if (now < 0) {
@@ -51,7 +51,12 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
             break;
         }
         if (now < sessions) ++lost;
-        if (now > sessions) ++grown;
+        if (now > sessions) {
+            ++grown;
+            window.SawNew();
+        } else {
+            window.SawOld();
+        }
         sessions = now;
         // Keep the store small so each trial's rewrite stays quick.
         if (sessions > 60) {

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -64,10 +65,33 @@ inline KillEnd KillMidway(std::function<void()> const& work, long long nanos) {
     return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? KillEnd::Killed : KillEnd::Other;
 }
 
+// The random delays of the kills: up to two writes at first. A forked
+// child's first writes can take far longer than the warm ones measured here
+// (copied pages, a loaded machine, the sanitizers): when kills keep finding
+// the old file, the window widens until writes complete in it.
+class KillWindow {
+public:
+    explicit KillWindow(long long writeNanos) : window_(2 * writeNanos) {}
+    long long Next(std::mt19937& random) const { return std::uniform_int_distribution<long long>(0, window_)(random); }
+    void SawOld() {
+        if (++oldInARow_ == 5) {
+            oldInARow_ = 0;
+            window_ = std::min(2 * window_, kLongest);
+        }
+    }
+    void SawNew() { oldInARow_ = 0; }
+
+private:
+    static constexpr long long kLongest = 2000000000;  // 2 s
+    long long window_;
+    int oldInARow_ = 0;
+};
+
 // `write(version)` rewrites the file at `path` and returns whether it succeeded.
 // It runs here first, to learn the bytes of both versions and how long a write
 // takes; then each trial forks a child that rewrites the file over and over,
-// alternating the versions, and kills it after a random delay of up to two writes.
+// alternating the versions, and kills it after a random delay of up to two
+// writes, or more where the child's writes turn out slower.
 inline KillReport KillWhileWriting(std::string const& path, std::function<bool(int)> const& write, int trials,
                                    unsigned int seed) {
     KillReport report;
@@ -87,7 +111,7 @@ inline KillReport KillWhileWriting(std::string const& path, std::function<bool(i
     int current = 1;
 
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(0, 2 * writeNanos);
+    KillWindow window(writeNanos);
     for (int t = 0; t < trials; ++t) {
         KillEnd const end = KillMidway(
             [&] {
@@ -95,7 +119,7 @@ inline KillReport KillWhileWriting(std::string const& path, std::function<bool(i
                     if (!write((current + 1 + k) & 1)) _exit(3);
                 }
             },
-            delay(random));
+            window.Next(random));
         if (end == KillEnd::NoChild) break;
         ++report.trials;
         if (end != KillEnd::Killed) ++report.childErrors;
@@ -103,8 +127,10 @@ inline KillReport KillWhileWriting(std::string const& path, std::function<bool(i
         std::string const now = FileBytes(path);
         if (now == versions[current]) {
             ++report.oldSeen;
+            window.SawOld();
         } else if (now == versions[1 - current]) {
             ++report.newSeen;
+            window.SawNew();
             current = 1 - current;
         } else {
             if (report.torn++ == 0) report.tornExample = now.substr(0, 64);
