@@ -149,7 +149,6 @@ int MeshReleaseIntern(Engine*, Mesh** mesh) {
             DeleteBuffers(slots, MeshBufferSlots(*m, slots));
         }
         FreeArrays(*m);
-        // Only now: the blocks under this mesh may still draw from it until they are released.
         delete[] m->frameBlock;
     }
     delete m->animationNode;

@@ -29,8 +29,8 @@ public:
     float* normals = nullptr;
     float* tangents = nullptr;
     float* binormals = nullptr;
-    // A file's tangent frames come in one allocation, kept by its top mesh;
-    // the blocks' tangents and binormals point into it (framesInBlock).
+    // A block's tangents and binormals come in one allocation, which it keeps
+    // here; with framesInBlock they point into it.
     float* frameBlock = nullptr;
     unsigned char framesInBlock = 0;
     float animationValue = 0.0f;

@@ -7,10 +7,11 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <memory>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -47,13 +48,15 @@ bool AllocateArray(T*& array, unsigned int count) {
     return array != nullptr;
 }
 
-// The frames of a block read on its own, in arrays of its own.
-bool ComputeOwnTangents(Mesh& m) {
+// A block's tangents and binormals share one allocation, which the block keeps.
+bool AllocateFrames(Mesh& m) {
     unsigned int const n = m.vertexCount;
-    if (!AllocateArray(m.tangents, n * 3) || !AllocateArray(m.binormals, n * 3)) return false;
-    std::unique_ptr<unsigned char[]> framed(new (std::nothrow) unsigned char[n ? n : 1]());
-    if (!framed) return false;
-    ComputeTangentFrames(m, framed.get());
+    float* const frames = new (std::nothrow) float[n ? n * 6u : 1u];
+    if (!frames) return false;
+    m.frameBlock = frames;
+    m.tangents = frames;
+    m.binormals = frames + n * 3u;
+    m.framesInBlock = 1;
     return true;
 }
 
@@ -68,10 +71,7 @@ struct PendingBlock {
     bool frames;
 };
 
-// The blocks of one file whose vertex work waits.
-struct FileReading {
-    std::vector<PendingBlock> blocks;
-};
+class FileReading;
 
 // Null when a block is read on its own.
 thread_local FileReading* reading = nullptr;
@@ -275,63 +275,87 @@ void Dequantise(PendingBlock const& block) {
     }
 }
 
-// A block read on its own is finished at once, its frames in arrays of its own.
-bool FinishOwnBlock(PendingBlock const& block) {
+// Converts a block's quantised arrays and computes its frames; `framed` is
+// scratch space for the per-vertex flags.
+void FinishBlock(PendingBlock const& block, std::vector<unsigned char>& framed) {
     if (block.quantised) Dequantise(block);
-    return !block.frames || ComputeOwnTangents(*block.mesh);
+    if (block.frames) {
+        framed.assign(block.mesh->vertexCount, 0);
+        ComputeTangentFrames(*block.mesh, framed.data());
+    }
 }
 
-// The vertex work of every waiting block, spread over the cores when there
-// are enough vertices to pay for the threads. Each block is finished whole by
-// one thread, so the result is the one a single thread gives. The frames of
-// the whole file share one allocation, which `owner` keeps; so do the
-// per-vertex flags.
-bool FinishBlocks(Mesh& owner, std::vector<PendingBlock> const& blocks) {
-    std::size_t vertices = 0, framedVertices = 0;
-    for (PendingBlock const& b : blocks) {
-        vertices += b.mesh->vertexCount;
-        if (b.frames) framedVertices += b.mesh->vertexCount;
-    }
-    std::vector<unsigned char*> flags(blocks.size(), nullptr);
-    std::unique_ptr<unsigned char[]> framed;
-    if (framedVertices > 0) {
-        float* const frames = new (std::nothrow) float[framedVertices * 6];
-        if (!frames) return false;
-        owner.frameBlock = frames;
-        framed.reset(new (std::nothrow) unsigned char[framedVertices]());
-        if (!framed) return false;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (!blocks[i].frames) continue;
-            Mesh& m = *blocks[i].mesh;
-            m.tangents = frames + at * 6;
-            m.binormals = m.tangents + m.vertexCount * 3u;
-            m.framesInBlock = 1;
-            flags[i] = framed.get() + at;
-            at += m.vertexCount;
+// The blocks of one file whose vertex work waits. Helper threads take them
+// as they are read, so the work runs beside the reading; once the file is
+// read the reading thread takes what is left. Each block is finished whole by
+// one thread, so the result is the one a single thread gives.
+class FileReading {
+public:
+    FileReading() = default;
+    ~FileReading() { Close(false); }
+    FileReading(FileReading const&) = delete;
+    FileReading& operator=(FileReading const&) = delete;
+
+    // Queues a block whose arrays are read; its frames are allocated here, on
+    // the reading thread. False when they can't be.
+    bool Add(PendingBlock block) {
+        if (block.frames && !AllocateFrames(*block.mesh)) return false;
+        unsigned int wanted = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            vertices += block.mesh->vertexCount;
+            blocks.push_back(std::move(block));
+            // While this thread reads, the others work: one fewer than the cores the work pays for.
+            wanted = MeshFrameWorkers(blocks.size(), vertices) - 1;
         }
-    }
-    unsigned int const workers = MeshFrameWorkers(blocks.size(), vertices);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < blocks.size(); i = next++) {
-            if (blocks[i].quantised) Dequantise(blocks[i]);
-            if (blocks[i].frames) ComputeTangentFrames(*blocks[i].mesh, flags[i]);
+        more.notify_one();
+        while (helpers.size() < wanted) {
+            try {
+                helpers.emplace_back([this] { Work(); });
+            } catch (std::system_error const&) {
+                break;  // fewer threads: the others do the rest
+            }
         }
-    };
+        return true;
+    }
+
+    // No more blocks come. With `finish` this thread works off what is left;
+    // without, the blocks not yet taken are left as read. Either way every
+    // helper has stopped when it returns.
+    void Close(bool finish) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            closed = true;
+            if (!finish) next = blocks.size();
+        }
+        more.notify_all();
+        if (finish) Work();
+        for (std::thread& t : helpers) t.join();
+        helpers.clear();
+    }
+
+private:
+    void Work() {
+        std::vector<unsigned char> framed;
+        while (PendingBlock const* block = Take()) FinishBlock(*block, framed);
+    }
+
+    // The next block not yet taken, waiting while the file is still read; null when none comes.
+    PendingBlock const* Take() {
+        std::unique_lock<std::mutex> hold(lock);
+        more.wait(hold, [this] { return next < blocks.size() || closed; });
+        // A deque keeps its elements in place as it grows.
+        return next < blocks.size() ? &blocks[next++] : nullptr;
+    }
+
+    std::mutex lock;
+    std::condition_variable more;
+    std::deque<PendingBlock> blocks;
+    std::size_t next = 0;
+    unsigned long long vertices = 0;
+    bool closed = false;
     std::vector<std::thread> helpers;
-    helpers.reserve(workers);
-    for (unsigned int i = 1; i < workers; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (std::system_error const&) {
-            break;  // fewer threads: this one does the rest
-        }
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
-    return true;
-}
+};
 
 int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* mesh, Material* material,
               int depth);
@@ -344,6 +368,8 @@ int ReadChildBlock(Engine* engine, unsigned int handle, unsigned int versions, M
     child->flags = parent->flags;
     child->material = material;
     if (ReadBlock(engine, handle, versions, child, material, depth) != 1) {
+        // The child may be queued: the helpers stop before it goes.
+        if (reading) reading->Close(false);
         MeshRelease(engine, &child);
         return -1;
     }
@@ -382,9 +408,12 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
                              : ReadQuantisedBytes(handle, *mesh, block.shortPositions, block.bytes);
     if (!read) return -1;
     if (!reading) {
-        if (!FinishOwnBlock(block)) return -1;
-    } else if (block.quantised || block.frames) {
-        reading->blocks.push_back(std::move(block));
+        // A block read on its own is finished at once.
+        if (block.frames && !AllocateFrames(*mesh)) return -1;
+        std::vector<unsigned char> framed;
+        FinishBlock(block, framed);
+    } else if ((block.quantised || block.frames) && !reading->Add(std::move(block))) {
+        return -1;
     }
 
     if (!enhanced) return 1;
@@ -464,8 +493,8 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
     }
     ok = ok && versions != 0;
     timeBetweenFrames = 1000000.0f;
-    // Vertices are converted and frames computed once the whole file is read
-    // (a block that fails to read is released before then and never touched).
+    // Vertices are converted and frames computed beside the reading (a block
+    // is queued only once its arrays are read).
     FileReading file;
     FileReading* const outer = reading;
     reading = &file;
@@ -493,7 +522,8 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
     }
 
     reading = outer;
-    if (ok && !file.blocks.empty()) ok = FinishBlocks(*top, file.blocks);
+    // Nothing is released before every helper has let go of the file's blocks.
+    file.Close(ok);
     if (!ok) {
         SVOut("Error: Reading Mesh %s\n", fileName);
         MeshRelease(engine, mesh);

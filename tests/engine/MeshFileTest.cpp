@@ -384,6 +384,15 @@ TEST_F(MeshFile, ManyBlocksGetTheFramesOfEachBlockAlone) {
         std::string const bytes = tools::EncodeSvm(file);
         EXPECT_EQ(LoadBytes(bytes.substr(0, bytes.size() * 2 / 3)), -1);
         EXPECT_EQ(mesh, nullptr);
+        // Cut inside the data after a block's arrays: that block is already
+        // queued for the helpers when its file turns out short.
+        for (std::size_t i = 0; i < blocks; ++i) {
+            SvmFile first = file;
+            first.blocks.resize(i + 1);
+            std::size_t const end = tools::EncodeSvm(first).size();
+            EXPECT_EQ(LoadBytes(bytes.substr(0, end - 5)), -1) << i;
+            EXPECT_EQ(mesh, nullptr);
+        }
     }
 }
 
