@@ -14,7 +14,8 @@ constexpr float kPi = 3.14159265f;
 // A sphere seen from inside: faces turned towards the centre.
 void InsideSphere(MeshBuilder& m, float radius, float yScale, int rows, int cols) {
     m.Grid(rows + 1, cols + 1, false, [&](int i, int j, Vec3& p, float& u, float& v) {
-        float const lat = kPi * i / rows - kPi / 2, lon = 2 * kPi * j / cols;
+        // Rows run from the top down, so the faces turn inward.
+        float const lat = kPi / 2 - kPi * i / rows, lon = 2 * kPi * j / cols;
         p = {std::cos(lat) * std::sin(lon) * radius, std::sin(lat) * radius * yScale, std::cos(lat) * std::cos(lon) * radius};
         u = float(j) / cols;
         v = 1.0f - float(i) / rows;
@@ -98,7 +99,9 @@ SviFile CubeMap(int size, Rgba sky, Rgba horizon, Rgba ground) {
 
 SvmFile SkyboxMesh() {
     MeshBuilder m;
-    InsideSphere(m, 50000.0f, 0.5f, 12, 24);
+    // The race draws the dome around the camera without depth, but still clips
+    // it at the far plane, which is 12288 at the lowest view range.
+    InsideSphere(m, 8000.0f, 0.5f, 12, 24);
     SvmFile f;
     f.flags = 0x17;
     f.blocks.push_back(m.Block());

@@ -3,6 +3,7 @@
 // the brake test's gears, a clean reload, and pauses at any time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,31 @@ TEST_P(RaceLoading, EachRaceTypeLoadsItsLevelSkyCarsAndRules) {
         EXPECT_EQ(nullptr, race.level);
         EXPECT_EQ(nullptr, race.gui);
         EXPECT_EQ(100, race.load_step);
+    }
+}
+
+// Above the horizon the player sees the sky dome, not the clear colour behind
+// it: the dome must lie inside the far plane of the race's cameras.
+TEST_P(RaceLoading, TheSkyShowsAboveTheHorizonInEachMode) {
+    struct Case {
+        int type;
+        unsigned char clear[3];  // the race's clear colour
+    } const cases[] = {{0, {109, 117, 35}}, {1, {38, 42, 20}}, {2, {109, 117, 35}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.type);
+        GameData::race_type = static_cast<signed char>(c.type);
+        rig.Load();
+        rig.StartRacing();
+        rig.Frame(100, true);
+        kits::RgbaImage const frame = rig.Grab(std::string("sky_") + std::to_string(c.type));
+        // Between the HUD's top row and the horizon.
+        int const y = frame.height * 21 / 100;
+        for (int x : {frame.width / 4, frame.width / 2, frame.width * 3 / 4}) {
+            unsigned char const* p = &frame.pixels[(std::size_t(y) * frame.width + x) * 4];
+            int const off = std::abs(p[0] - c.clear[0]) + std::abs(p[1] - c.clear[1]) + std::abs(p[2] - c.clear[2]);
+            EXPECT_GT(off, 30) << "x " << x << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+        rig.race->OnRelease();
     }
 }
 
