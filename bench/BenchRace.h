@@ -3,7 +3,7 @@
 // as a player leaves it (every explanation seen, automatic gas, the device
 // tilted), the race run into its racing part. A time trial (race type 0) has a
 // stored ghost to race against; race type 4 brings its computer car. The game
-// state is put back when it goes.
+// state is put back when it goes, before the engine.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "ResourceFiles.h"
 #include "ResourceList.h"
 #include "SampleTexts.h"
+#include "StartUp.h"
 #include "TimetrialRecord.h"
 #include "audio/OpenALEventSystem.h"
 
@@ -61,8 +62,11 @@ public:
         manager->RegisterApplicationModule(0, race);
         manager->SetCurrentApplicationModule(0);
     }
-    // The engine must be gone first (its manager releases the race).
+    // Goes before the engine, in the program's order: the race is released while the
+    // sound service and the records stand, then the game state saved while the
+    // engine's file layer stands.
     ~BenchRace() {
+        ReleaseCurrentModule(manager);
         GameData::release();
         GameData::soundKit = nullptr;
         GameData::race_type = 0;

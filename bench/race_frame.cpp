@@ -522,9 +522,9 @@ Result RunPipeline(bool es2, RaceKind const& kind) {
         }
     }
     captured.clear();
+    delete game;
     delete bench.engine;
     bench.engine = nullptr;
-    delete game;
     return r;
 }
 

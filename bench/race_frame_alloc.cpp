@@ -91,10 +91,10 @@ int main() {
         total += driving + paused + results;
         frames += 300;
     }
-    // The engine goes first (its manager releases the race), then the game state.
+    // The race and the game state go (saving) before the engine and its file layer.
+    delete game;
     delete bench.engine;
     bench.engine = nullptr;
-    delete game;
     std::printf("racing steps in them: %lld, still racing: %s\n", ran, racing ? "yes" : "no");
     std::printf("ghost replaying: %s, key frames recorded in them: %u, ribbon sections laid: %d\n",
                 replaying ? "yes" : "no", taken, sections);

@@ -74,14 +74,19 @@ void ArrayAdd(T const* src, unsigned int n, Array<T>& a) {
     a.length = a.capacity;
 }
 
+// Grows the block to at least `slots` elements, keeping the content and
+// zeroing the new slots; never shrinks it.
+template <typename T>
+void ArrayReserve(Array<T>& a, unsigned int slots) {
+    if (slots <= a.capacity) return;
+    ArrayDetail::Resize(a, slots);
+    std::memset(static_cast<void*>(a.elements + a.capacity), 0, sizeof(T) * (slots - a.capacity));
+    a.capacity = slots;
+}
+
 template <typename T>
 void ArrayAddCached(T x, Array<T>& a) {
-    if (a.length >= a.capacity) {
-        unsigned int const old = a.capacity;
-        ArrayDetail::Resize(a, old * 2);
-        std::memset(static_cast<void*>(a.elements + old), 0, sizeof(T) * old);
-        a.capacity = old * 2;
-    }
+    if (a.length >= a.capacity) ArrayReserve(a, a.capacity * 2);
     a.elements[a.length] = x;
     ++a.length;
 }

@@ -41,7 +41,10 @@ TileWorld::TileWorld(unsigned* tileTransforms, short* tileSets, Array<CollisionS
       lastZ(-1),
       currentX(0),
       currentZ(0),
-      canvas(paintCanvas) {}
+      canvas(paintCanvas) {
+    // Sized now, so that no race frame grows a draw queue when a view shows more tiles than any before.
+    if (canvas && transforms) canvas->ReserveDrawQueues(transforms, static_cast<unsigned>(width * height));
+}
 
 void TileWorld::It_setCollisionPos(float x, float z, float radius) {
     if (width < 1 || height < 1) {

@@ -17,7 +17,8 @@ using CollisionSet = Array<StaticCollisionNode*>;
 
 class TileWorld {
 public:
-    // Owns none of the arrays; the last argument is not used.
+    // Owns none of the arrays; the last argument is not used. Sizes the canvas's
+    // draw queues for all the tiles, so drawing them never grows a queue.
     TileWorld(unsigned* transforms, short* tileSet, Array<CollisionSet*>* sets, int width, int height,
               int viewRadius, SelvaEngine::PaintCanvas* canvas, short unused);
 

@@ -113,6 +113,9 @@ public:
     void End3d();
     void DrawMesh(unsigned int mesh);
     void DrawTransform(unsigned int transform, SVMath::Matrix const* cameraMatrix);
+    // Grows the material queues once, outside any frame, so that drawing all
+    // these transforms in one frame never grows them; bad handles are skipped.
+    void ReserveDrawQueues(unsigned int const* transforms, unsigned int count);
     // The texture coordinate under (x, z) on the transform's meshes, or (-1, -1).
     void TransformGet2DPickedTextureRegion(unsigned int transform, int x, int y, int z, int shift, float& u,
                                            float& v);

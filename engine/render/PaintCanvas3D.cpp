@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "Camera.h"
 #include "Engine.h"
@@ -329,25 +330,50 @@ void PaintCanvas::MeshSetTriangle(unsigned int mesh, unsigned short triangle, un
 }
 
 namespace {
-void GiveMaterial(Mesh* mesh, Material* material) {
-    mesh->material = material;
-    Transform* const node = mesh->animationNode;
+template <typename Visit>
+void ForEachMesh(Transform* node, Visit const& visit);
+
+// The mesh and every mesh hung under its animation node, as drawing walks them.
+template <typename Visit>
+void ForEachMesh(Mesh* mesh, Visit const& visit) {
+    if (!mesh) return;
+    visit(mesh);
+    if (mesh->animationNode) ForEachMesh(mesh->animationNode, visit);
+}
+
+// Every mesh of the node and, recursively, of its children.
+template <typename Visit>
+void ForEachMesh(Transform* node, Visit const& visit) {
     if (!node) return;
-    // Every mesh of the node and, recursively, of its children.
-    struct Walk {
-        static void Node(Transform* t, Material* m) {
-            for (unsigned int i = 0; i < t->meshes.length; ++i) GiveMaterial(t->meshes[static_cast<int>(i)], m);
-            for (unsigned int i = 0; i < t->children.length; ++i) Node(t->children[static_cast<int>(i)], m);
-        }
-    };
-    Walk::Node(node, material);
+    for (unsigned int i = 0; i < node->meshes.length; ++i) ForEachMesh(node->meshes[static_cast<int>(i)], visit);
+    for (unsigned int i = 0; i < node->children.length; ++i) ForEachMesh(node->children[static_cast<int>(i)], visit);
 }
 }  // namespace
 
 void PaintCanvas::MeshChangeResourceMaterial(unsigned int mesh, unsigned short materialResourceId) {
     Resource const* r = FindTyped(materialResourceId, Resource::MaterialDesc);
     if (!r || r->handle == -1 || mesh >= meshes.length) return;
-    GiveMaterial(meshes[static_cast<int>(mesh)], MaterialGetMaterial(static_cast<unsigned int>(r->handle)));
+    Material* const material = MaterialGetMaterial(static_cast<unsigned int>(r->handle));
+    ForEachMesh(meshes[static_cast<int>(mesh)], [material](Mesh* m) { m->material = material; });
+}
+
+void PaintCanvas::ReserveDrawQueues(unsigned int const* handles, unsigned int count) {
+    if (!handles) return;
+    // Counted as if every node were visible and nothing culled: the most one frame can queue.
+    std::unordered_map<Material*, unsigned int> queued;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (handles[i] >= transforms.length) continue;
+        ForEachMesh(transforms[static_cast<int>(handles[i])], [&queued](Mesh* m) {
+            if (m->vertexCount > 0 && m->material) ++queued[m->material];
+        });
+    }
+    for (auto const& entry : queued) {
+        Material* const m = entry.first;
+        ArrayReserve(m->modelQueue, entry.second);
+        ArrayReserve(m->meshQueue, entry.second);
+        ArrayReserve(m->colorQueue, entry.second);
+        ArrayReserve(m->viewQueue, entry.second);
+    }
 }
 
 // ---- Picking ----

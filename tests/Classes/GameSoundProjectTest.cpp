@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "FModSound.h"
 #include "GameSoundData.h"
@@ -68,9 +69,14 @@ protected:
         std::filesystem::create_directories(dir.file("sound"));
         ASSERT_TRUE(tools::WriteGameSoundData(dir.file("sound")));
         setenv("VELMIRA_DATA", dir.path().c_str(), 1);
+        testing::internal::CaptureStderr();
         sound.init();
+        const std::string reported = testing::internal::GetCapturedStderr();
         unsetenv("VELMIRA_DATA");
         ASSERT_TRUE(sound.project);
+        // The generated project has every category the service asks for: init reports nothing.
+        EXPECT_EQ("", reported);
+        for (const audio::EventCategory& c : sound.categories) EXPECT_TRUE(c);
     }
     double heard(int frames = 4410) {
         std::vector<float> out(std::size_t(frames) * 2);

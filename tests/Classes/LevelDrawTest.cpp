@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FrameTurn.h"
 #include "GLEngine.h"
 #include "GameData.h"
 #include "GameDataReset.h"
+#include "Material.h"
 #include "PaintCanvas.h"
 #include "Physics/TileWorld.h"
 #include "Race/RLevel.h"
@@ -111,6 +113,36 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
         EXPECT_GT(greenish, 0) << kind;
         canvas().ReleaseAllResources();
     }
+}
+
+TEST_P(LevelDraw, EveryTileOfALoadedLevelFitsTheDrawQueuesOfOneFrame) {
+    GameData::race_type = 0;
+    RLevel level;
+    ASSERT_TRUE(level.loadLevel(0, SelvaEngine::String(kLevels[0], false), &canvas(), 4));
+    unsigned camera = RLevel::kNone;
+    canvas().CameraCreate(camera);
+    canvas().CameraSetCurrent(camera);
+    auto capacities = [this] {
+        std::vector<unsigned> all;
+        for (unsigned i = 0; i < canvas().materials.length; ++i) {
+            SelvaEngine::Material const* m = canvas().materials[static_cast<int>(i)];
+            all.insert(all.end(), {m->meshQueue.capacity, m->modelQueue.capacity, m->viewQueue.capacity,
+                                   m->colorQueue.capacity});
+        }
+        return all;
+    };
+    std::vector<unsigned> const loaded = capacities();
+    // Culling off: every placed mesh is queued at once, more than any view of the race shows.
+    canvas().Begin3d();
+    unsigned queued = 0;
+    for (unsigned transform : level.tileTransforms) canvas().DrawTransform(transform, nullptr);
+    for (unsigned i = 0; i < canvas().materials.length; ++i) {
+        queued += canvas().materials[static_cast<int>(i)]->meshQueue.length;
+    }
+    EXPECT_GT(queued, 100u);
+    EXPECT_EQ(capacities(), loaded);
+    canvas().End3d();
+    canvas().ReleaseAllResources();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, LevelDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),

@@ -58,6 +58,22 @@ TEST(Array, CachedQueueRefilledEveryFrameStopsGrowing) {
     EXPECT_EQ(a.elements, block);
 }
 
+TEST(Array, ReserveGrowsOnceKeepsContentAndNeverShrinks) {
+    Array<int> a;
+    ArrayAddCached(1, a);
+    ArrayAddCached(2, a);
+    ArrayReserve(a, 6);
+    EXPECT_EQ(a.length, 2u);
+    EXPECT_EQ(a.capacity, 6u);
+    EXPECT_EQ(a[1], 2);
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(a[i], 0) << i;
+    ArrayReserve(a, 3);
+    EXPECT_EQ(a.capacity, 6u);
+    for (int i = 3; i <= 6; ++i) ArrayAddCached(i, a);
+    EXPECT_EQ(a.capacity, 6u);
+    EXPECT_EQ(a[5], 6);
+}
+
 TEST(Array, RemoveDropsEveryMatchAndKeepsOrder) {
     struct Case {
         std::vector<int> in;

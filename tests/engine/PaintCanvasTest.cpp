@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Camera.h"
 #include "FrameTurn.h"
@@ -401,6 +402,51 @@ TEST_P(Canvas, MaterialsDrawInTheFixedPassOrderWithCulling) {
         }
     }
     Engine::vfc = false;
+}
+
+TEST_P(Canvas, ReservedQueuesHoldEveryPlacedMeshOfAFrame) {
+    Add(12, Resource::Texture, new SelvaEngine::ResourceTexture("data/textures/blue.svi", 0.0f));
+    Material(40, 0, {12});
+    // Two sub-meshes hung on the mesh's animation node; the top mesh itself has no vertices.
+    tools::SvmFile twoParts = Quad(100);
+    twoParts.blocks.push_back(twoParts.blocks.front());
+    ASSERT_TRUE(tools::WriteSvm(bundle.path() + "/data/meshes/parts.svm", twoParts));
+    Add(50, Resource::MeshFile, new SelvaEngine::ResourceMesh("data/meshes/quad.svm", 40));
+    Add(52, Resource::MeshFile, new SelvaEngine::ResourceMesh("data/meshes/parts.svm", 40));
+    unsigned int cam = kNone;
+    canvas().CameraCreate(cam);
+    canvas().CameraSetPerspective(cam, 1.0f, 10.0f, 10000.0f);
+    canvas().CameraSetCurrent(cam);
+    // Two tiles: one with the animated mesh, one whose child holds a plain and an animated mesh.
+    unsigned int tiles[3] = {kNone, kNone, kNone};
+    unsigned int child = kNone;
+    canvas().TransformCreate(tiles[0]);
+    canvas().TransformCreate(tiles[1]);
+    canvas().TransformCreate(child);
+    canvas().TransformAddMesh(tiles[0], 52, false);
+    canvas().TransformAddMesh(child, 50, false);
+    canvas().TransformAddMesh(child, 52, false);
+    canvas().TransformAddChild(tiles[1], child);
+    SelvaEngine::Material* const material = canvas().MaterialGetMaterial(0);
+    ASSERT_NE(material, nullptr);
+
+    // Five meshes with vertices: each queue has room for them all, and a frame that draws them grows none.
+    canvas().ReserveDrawQueues(tiles, 3);  // the third handle is none
+    auto capacities = [material] {
+        return std::vector<unsigned int>{material->meshQueue.capacity, material->modelQueue.capacity,
+                                         material->viewQueue.capacity, material->colorQueue.capacity};
+    };
+    std::vector<unsigned int> const reserved = capacities();
+    EXPECT_EQ(reserved, std::vector<unsigned int>(4, 5u));
+    canvas().Begin3d();
+    for (unsigned int tile : tiles) canvas().DrawTransform(tile, nullptr);
+    EXPECT_EQ(material->meshQueue.length, 5u);
+    EXPECT_EQ(capacities(), reserved);
+    canvas().End3d();
+
+    // A reserve for fewer meshes keeps the room.
+    canvas().ReserveDrawQueues(tiles, 1);
+    EXPECT_EQ(material->meshQueue.capacity, 5u);
 }
 
 TEST_P(Canvas, TouchPicksTheTextureRegionUnderIt) {
