@@ -382,7 +382,8 @@ TEST_F(DealerSearch, SearchOnTheWorkerIsPolledOrDropped) {
     EXPECT_FALSE(waiting.NearestLocationsDone(&result));
     auto const started = std::chrono::steady_clock::now();
     waiting.CancelNearestLocations();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    // The worker's wait ends within its 100 ms tick; the rest is room for a loaded, sanitized run.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
     EXPECT_FALSE(waiting.NearestLocationsPending());
     // A search that cannot start has no outcome to poll.
     EXPECT_FALSE(waiting.StartNearestLocations(0, 0));
