@@ -132,7 +132,8 @@ TEST_P(LevelDraw, EveryTileOfALoadedLevelFitsTheDrawQueuesOfOneFrame) {
         return all;
     };
     std::vector<unsigned> const loaded = capacities();
-    // Culling off: every placed mesh is queued at once, more than any view of the race shows.
+    // View-frustum culling is off (the engine default): every placed mesh is queued at once,
+    // more than any view of the race shows.
     canvas().Begin3d();
     unsigned queued = 0;
     for (unsigned transform : level.tileTransforms) canvas().DrawTransform(transform, nullptr);
