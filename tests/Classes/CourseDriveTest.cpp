@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "CarDrawFixture.h"
+#include "FrameGrab.h"
 #include "Race/RoundRace.h"
-#include "photos/Photos.h"
 
 namespace {
 
@@ -27,20 +26,11 @@ protected:
     }
     // A frame from behind the car, saved as a PNG when VELMIRA_TEST_FRAMES names a folder.
     void SaveChaseFrame(RLevel& level, Car& car, std::string const& name) {
-        char const* folder = std::getenv("VELMIRA_TEST_FRAMES");
-        if (!folder) return;
+        if (!std::getenv("VELMIRA_TEST_FRAMES")) return;
         LookAt(car, 450, true);
         Frame(level, {&car});
-        SelvaEngine::Engine& e = *gl->engine;
-        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
-        kits::RgbaImage const image =
-            SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight, canvas().GetGameOrientation());
-        std::vector<unsigned char> png;
-        if (!kits::EncodePNG(image, png)) return;
         std::string const suffix = GetParam() == Pipeline::ES2 ? "_es2" : "_es1";
-        std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
-            .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
+        testing_support::GrabFrame(*gl->engine, canvas(), name + suffix);
     }
     static float LowestWheel(Physics::CarPhysics const& model) {
         float y = 1e9f;

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <vector>
 #include <memory>
 #include <string>
 
 #include "ApplicationManager.h"
 #include "Engine.h"
-#include "FrameTurn.h"
+#include "FrameGrab.h"
 #include "FModSound.h"
 #include "GLEngine.h"
 #include "GameData.h"
@@ -30,7 +28,6 @@
 #include "SampleTexts.h"
 #include "TempDir.h"
 #include "audio/FakeEventSystem.h"
-#include "photos/Photos.h"
 
 namespace race_test {
 
@@ -138,20 +135,8 @@ public:
     // The view framebuffer in game orientation; saved as a PNG named after the
     // pipeline when VELMIRA_TEST_FRAMES names a folder.
     kits::RgbaImage Grab(std::string const& name) {
-        SelvaEngine::Engine& e = *gl->engine;
-        std::vector<unsigned char> rows(std::size_t(e.backingWidth) * std::size_t(e.backingHeight) * 4);
-        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rows.data());
-        kits::RgbaImage image = SelvaEngine::TurnToGameOrientation(rows.data(), e.backingWidth, e.backingHeight,
-                                                                   canvas().GetGameOrientation());
-        if (char const* folder = std::getenv("VELMIRA_TEST_FRAMES")) {
-            std::vector<unsigned char> png;
-            if (kits::EncodePNG(image, png)) {
-                std::string const suffix = pipeline == Pipeline::ES2 ? "_es2" : "_es1";
-                std::ofstream(std::string(folder) + "/" + name + suffix + ".png", std::ios::binary)
-                    .write(reinterpret_cast<char const*>(png.data()), std::streamsize(png.size()));
-            }
-        }
-        return image;
+        std::string const suffix = pipeline == Pipeline::ES2 ? "_es2" : "_es1";
+        return testing_support::GrabFrame(*gl->engine, canvas(), name + suffix).image;
     }
     void Tilt(double y) {
         gl->engine->SetAccelValue(0.0, y, -1.0);
