@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "Engine.h"
 #include "Mesh.h"
 #include "MeshFrames.h"
+#include "MeshQuantised.h"
 #include "SVFile.h"
 #include "SVOut.h"
 #include "Transform.h"
@@ -64,7 +66,7 @@ bool AllocateFrames(Mesh& m) {
 // quantised arrays to convert, its tangent frames to compute, or both.
 struct PendingBlock {
     Mesh* mesh;
-    std::vector<unsigned char> bytes;  // the quantised arrays as stored
+    std::unique_ptr<unsigned char[]> bytes;  // the quantised arrays as stored
     bool quantised;
     bool shortPositions;  // version 1
     bool box;             // the sphere spans the positions (versions 1 and 2)
@@ -194,95 +196,19 @@ bool ReadFloatVertices(unsigned int handle, Mesh& m) {
            (!(m.flags & 0x08) || ReadFloats(handle, m.colors, n * 4u));
 }
 
-template <typename T>
-T Element(unsigned char const* bytes, std::size_t index) {
-    T value;
-    std::memcpy(&value, bytes + index * sizeof(T), sizeof value);
-    return value;
+// Versions 1 to 3 store their vertex arrays quantised, one after the other;
+// one read takes them all. The buffer is not zero-filled: the read fills it.
+bool ReadQuantisedBytes(unsigned int handle, Mesh const& m, bool shortPositions,
+                        std::unique_ptr<unsigned char[]>& bytes) {
+    std::size_t const size = QuantisedSize(m.vertexCount, m.flags, shortPositions);
+    bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+    return bytes && (size == 0 || ReadRaw(handle, bytes.get(), static_cast<unsigned int>(size)));
 }
 
-// Versions 1 to 3 store integer positions (16-bit in version 1), texture
-// coordinates in 1/4096, normals in 1/32768 and colours in 1/255, one array
-// after the other; one read takes them all.
-bool ReadQuantisedBytes(unsigned int handle, Mesh const& m, bool shortPositions, std::vector<unsigned char>& bytes) {
-    std::size_t const n = m.vertexCount;
-    std::size_t const size = n * (shortPositions ? 6 : 12) + ((m.flags & 0x02) ? n * 4 : 0) +
-                             ((m.flags & 0x04) ? n * 6 : 0) + ((m.flags & 0x08) ? n * 4 : 0);
-    bytes.resize(size);
-    return size == 0 || ReadRaw(handle, bytes.data(), static_cast<unsigned int>(size));
-}
-
-// A byte over 255 as a float, for every byte.
-struct ByteFractions {
-    float value[256];
-    ByteFractions() {
-        for (int i = 0; i < 256; ++i) value[i] = i / 255.0f;
-    }
-};
-
-// One pass over the vertices converts every quantised array and, for
-// versions 1 and 2, spans the position box.
-template <typename P>
-void Dequantise(Mesh& m, unsigned char const* b, bool box) {
-    static ByteFractions const bytes;
-    std::size_t const n = m.vertexCount;
-    bool const uvs = m.flags & 0x02, normals = m.flags & 0x04, colours = m.flags & 0x08;
-    std::size_t const uvAt = n * 3 * sizeof(P);
-    std::size_t const normalAt = uvAt + (uvs ? n * 4 : 0);
-    std::size_t const colourAt = normalAt + (normals ? n * 6 : 0);
-    bool const flipV = Engine::enableShader;
-    // Converted integers are never NaN or -0, so min and max choose as fmin and fmax do.
-    float lo[3] = {10000000.0f, 10000000.0f, 10000000.0f};
-    float hi[3] = {-10000000.0f, -10000000.0f, -10000000.0f};
-    for (std::size_t v = 0; v < n; ++v) {
-        for (std::size_t j = 0; j < 3; ++j) m.positions[v * 3 + j] = static_cast<float>(Element<P>(b, v * 3 + j));
-        if (box) {
-            for (std::size_t j = 0; j < 3; ++j) {
-                lo[j] = std::min(lo[j], m.positions[v * 3 + j]);
-                hi[j] = std::max(hi[j], m.positions[v * 3 + j]);
-            }
-        }
-        if (uvs) {
-            m.texCoords[v * 2] = Element<short>(b + uvAt, v * 2) / 4096.0f;
-            float const t = Element<short>(b + uvAt, v * 2 + 1) / 4096.0f;
-            m.texCoords[v * 2 + 1] = flipV ? 1.0f - t : t;
-        }
-        if (normals) {
-            Vector const q(Element<short>(b + normalAt, v * 3) / 32768.0f,
-                           Element<short>(b + normalAt, v * 3 + 1) / 32768.0f,
-                           Element<short>(b + normalAt, v * 3 + 2) / 32768.0f);
-            Vector const unit = SVMath::VectorNormalize(q);  // a zero vector becomes (0, 1, 0)
-            m.normals[v * 3] = std::max(-1.0f, std::min(1.0f, unit.x));
-            m.normals[v * 3 + 1] = std::max(-1.0f, std::min(1.0f, unit.y));
-            m.normals[v * 3 + 2] = std::max(-1.0f, std::min(1.0f, unit.z));
-        }
-        if (colours) {
-            for (std::size_t k = 0; k < 4; ++k) m.colors[v * 4 + k] = bytes.value[b[colourAt + v * 4 + k]];
-        }
-    }
-    if (box) {
-        // Centre of the box, radius the box's full diagonal.
-        m.bsphere.centre = Vector((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
-        m.bsphere.radius = SVMath::VectorLength(Vector(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]));
-    }
-}
-
-void Dequantise(PendingBlock const& block) {
-    if (block.shortPositions) {
-        Dequantise<short>(*block.mesh, block.bytes.data(), block.box);
-    } else {
-        Dequantise<int>(*block.mesh, block.bytes.data(), block.box);
-    }
-}
-
-// Converts a block's quantised arrays and computes its frames; `framed` is
-// scratch space for the per-vertex flags.
-void FinishBlock(PendingBlock const& block, std::vector<unsigned char>& framed) {
-    if (block.quantised) Dequantise(block);
-    if (block.frames) {
-        framed.assign(block.mesh->vertexCount, 0);
-        ComputeTangentFrames(*block.mesh, framed.data());
-    }
+// Converts a block's quantised arrays and computes its frames.
+void FinishBlock(PendingBlock const& block, FrameScratch& scratch) {
+    if (block.quantised) Dequantise(*block.mesh, block.bytes.get(), block.shortPositions, block.box);
+    if (block.frames) ComputeTangentFrames(*block.mesh, scratch);
 }
 
 // The blocks of one file whose vertex work waits. Helper threads take them
@@ -336,8 +262,8 @@ public:
 
 private:
     void Work() {
-        std::vector<unsigned char> framed;
-        while (PendingBlock const* block = Take()) FinishBlock(*block, framed);
+        FrameScratch scratch;
+        while (PendingBlock const* block = Take()) FinishBlock(*block, scratch);
     }
 
     // The next block not yet taken, waiting while the file is still read; null when none comes.
@@ -410,8 +336,8 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
     if (!reading) {
         // A block read on its own is finished at once.
         if (block.frames && !AllocateFrames(*mesh)) return -1;
-        std::vector<unsigned char> framed;
-        FinishBlock(block, framed);
+        FrameScratch scratch;
+        FinishBlock(block, scratch);
     } else if ((block.quantised || block.frames) && !reading->Add(std::move(block))) {
         return -1;
     }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "Engine.h"
@@ -144,6 +147,69 @@ TEST_F(MeshFile, QuantisedNormalsAndTextureCoordinates) {
         EXPECT_EQ(mesh->texCoords[1], 0.5f);
         EXPECT_EQ(mesh->texCoords[3], shader ? 0.0f : 1.0f);
         EXPECT_EQ(mesh->texCoords[2], 0.25f);
+    }
+}
+
+// Many vertices of every quantised version, with normals of zero and of the
+// extreme values among random ones: each float is the stored integer over its
+// scale, each normal is that vector normalised and clamped, to the bit, and
+// versions 1 and 2 span the sphere over all positions.
+TEST_F(MeshFile, QuantisedArraysConvertToTheBit) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> shorts(-32768, 32767), bytes(0, 255), big(-1000000, 1000000);
+    for (int version : {1, 2, 3}) {
+        for (bool shader : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << (shader ? " shader" : ""));
+            Engine::enableShader = shader;
+            std::size_t const n = 1003;  // no multiple of four
+            std::vector<int> pos(n * 3), uv(n * 2), nor(n * 3), col(n * 4);
+            for (int& p : pos) p = version == 1 ? shorts(random) : big(random);
+            for (int& u : uv) u = shorts(random);
+            for (int& c : nor) c = shorts(random);
+            for (int& c : col) c = bytes(random);
+            int const special[][3] = {{0, 0, 0}, {-32768, 0, 0}, {32767, 32767, 32767}, {-32768, -32768, -32768}, {0, 1, 0}};
+            for (std::size_t k = 0; k < std::size(special); ++k) {
+                for (int j = 0; j < 3; ++j) nor[(k * 7) * 3 + j] = special[k][j];  // spread over the lanes
+            }
+            nor[(n - 1) * 3] = nor[(n - 1) * 3 + 1] = nor[(n - 1) * 3 + 2] = 0;  // and into the tail
+            SvmFile file;
+            file.version = version;
+            file.flags = 0x0F;
+            SvmBlock b;
+            for (int p : pos) b.positions.push_back(float(p));
+            for (int u : uv) b.texCoords.push_back(u / 4096.0f);
+            for (int c : nor) b.normals.push_back(c / 32768.0f);
+            for (int c : col) b.colors.push_back(c / 255.0f);
+            file.blocks = {b};
+            ASSERT_EQ(Load(file), 1);
+            ASSERT_EQ(mesh->vertexCount, n);
+            float lo[3] = {1e7f, 1e7f, 1e7f}, hi[3] = {-1e7f, -1e7f, -1e7f};
+            for (std::size_t v = 0; v < n; ++v) {
+                for (int j = 0; j < 3; ++j) {
+                    ASSERT_EQ(mesh->positions[v * 3 + j], float(pos[v * 3 + j])) << v;
+                    lo[j] = std::min(lo[j], float(pos[v * 3 + j]));
+                    hi[j] = std::max(hi[j], float(pos[v * 3 + j]));
+                }
+                ASSERT_EQ(mesh->texCoords[v * 2], uv[v * 2] / 4096.0f) << v;
+                ASSERT_EQ(mesh->texCoords[v * 2 + 1], shader ? 1.0f - uv[v * 2 + 1] / 4096.0f : uv[v * 2 + 1] / 4096.0f) << v;
+                Vector const q(nor[v * 3] / 32768.0f, nor[v * 3 + 1] / 32768.0f, nor[v * 3 + 2] / 32768.0f);
+                Vector const unit = SelvaEngine::SVMath::VectorNormalize(q);
+                float const want[3] = {unit.x, unit.y, unit.z};
+                for (int j = 0; j < 3; ++j) {
+                    ASSERT_EQ(mesh->normals[v * 3 + j], std::max(-1.0f, std::min(1.0f, want[j]))) << v;
+                }
+                for (int j = 0; j < 4; ++j) ASSERT_EQ(mesh->colors[v * 4 + j], col[v * 4 + j] / 255.0f) << v;
+            }
+            EXPECT_EQ(mesh->normals[1], 1.0f);  // the zero normal
+            EXPECT_EQ(mesh->normals[(n - 1) * 3 + 1], 1.0f);
+            if (version < 3) {
+                EXPECT_EQ(mesh->bsphere.centre.x, (lo[0] + hi[0]) / 2);
+                EXPECT_EQ(mesh->bsphere.centre.y, (lo[1] + hi[1]) / 2);
+                EXPECT_EQ(mesh->bsphere.centre.z, (lo[2] + hi[2]) / 2);
+                EXPECT_EQ(mesh->bsphere.radius,
+                          SelvaEngine::SVMath::VectorLength(Vector(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2])));
+            }
+        }
     }
 }
 
@@ -312,6 +378,85 @@ TEST_F(MeshFile, TangentFramesOnTheShaderPipeline) {
             EXPECT_NEAR(SelvaEngine::SVMath::VectorLength(t), 1.0f, 1e-5f);
             EXPECT_NEAR(SelvaEngine::SVMath::VectorDot(t, n), 0.0f, 1e-5f);
             EXPECT_TRUE(std::isfinite(mesh->binormals[v * 3]));
+        }
+    }
+}
+
+// The tangent rule as stated: each triangle in index order sets its three
+// vertices' tangents when its texture mapping gives one.
+std::vector<float> TangentsByTheRule(SvmBlock const& b, std::vector<bool>& named) {
+    std::size_t const n = b.positions.size() / 3;
+    std::vector<float> tangents(n * 3, 0.0f);
+    named.assign(n, false);
+    auto at = [&b](std::size_t v) { return Vector(b.positions[v * 3], b.positions[v * 3 + 1], b.positions[v * 3 + 2]); };
+    auto v_ = [&b](std::size_t v) { return 1.0f - b.texCoords[v * 2 + 1]; };  // the shader pipeline flips v
+    for (std::size_t i = 0; i + 3 <= b.indices.size(); i += 3) {
+        std::size_t const a = b.indices[i], bb = b.indices[i + 1], c = b.indices[i + 2];
+        Vector const e1 = at(bb) - at(a), e2 = at(c) - at(a);
+        float const du1 = b.texCoords[bb * 2] - b.texCoords[a * 2], dv1 = v_(bb) - v_(a);
+        float const du2 = b.texCoords[c * 2] - b.texCoords[a * 2], dv2 = v_(c) - v_(a);
+        float const det = du1 * dv2 - du2 * dv1;
+        if (det == 0.0f) continue;
+        Vector const t = (1.0f / det) * (dv2 * e1 - dv1 * e2);
+        float const len = SelvaEngine::SVMath::VectorLength(t);
+        if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z) || len == 0.0f || !std::isfinite(len)) {
+            continue;
+        }
+        for (std::size_t v : {a, bb, c}) {
+            tangents[v * 3] = t.x / len;
+            tangents[v * 3 + 1] = t.y / len;
+            tangents[v * 3 + 2] = t.z / len;
+            named[v] = true;
+        }
+    }
+    return tangents;
+}
+
+// Triangles over random vertices, among them ones whose mapping gives no
+// tangent (a repeated texture coordinate, a tangent too long for a float), and
+// vertices no triangle names: every named vertex carries the tangent of the
+// last usable triangle naming it, to the bit.
+TEST_F(MeshFile, TangentsFollowTheLastUsableTriangle) {
+    Engine::enableShader = true;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int triangles : {1, 2, 5, 403}) {
+        SCOPED_TRACE(triangles);
+        SvmBlock b;
+        unsigned short const n = static_cast<unsigned short>(triangles + 9);
+        for (unsigned short v = 0; v < n; ++v) {
+            float const scale = v % 17 == 5 ? 1e30f : 8.0f;
+            b.positions.insert(b.positions.end(), {unit(random) * scale, unit(random) * scale, unit(random) * 8.0f});
+            b.texCoords.insert(b.texCoords.end(), {unit(random), v % 11 == 3 ? 0.5f : unit(random)});
+            b.normals.insert(b.normals.end(), {0.0f, 0.0f, 1.0f});
+        }
+        // Vertices 3 and 14 share a texture coordinate: a triangle of both maps degenerately.
+        if (n > 14) b.texCoords[14 * 2] = b.texCoords[3 * 2];
+        std::uniform_int_distribution<int> vertex(0, n - 4);  // the last three are never named
+        for (int t = 0; t < triangles; ++t) {
+            unsigned short const a = static_cast<unsigned short>(vertex(random));
+            if (t % 7 == 6 && n > 14) {
+                b.indices.insert(b.indices.end(), {a, 3, 14});
+            } else {
+                b.indices.insert(b.indices.end(), {a, static_cast<unsigned short>(vertex(random)),
+                                                   static_cast<unsigned short>(vertex(random))});
+            }
+        }
+        SvmFile file;
+        file.version = 4;
+        file.flags = 0x17;
+        file.blocks = {b};
+        ASSERT_EQ(Load(file), 1);
+        std::vector<bool> named;
+        std::vector<float> const want = TangentsByTheRule(b, named);
+        for (unsigned int v = 0; v < n; ++v) {
+            Vector const t(mesh->tangents[v * 3], mesh->tangents[v * 3 + 1], mesh->tangents[v * 3 + 2]);
+            if (named[v]) {
+                ASSERT_TRUE(t.x == want[v * 3] && t.y == want[v * 3 + 1] && t.z == want[v * 3 + 2]) << "vertex " << v;
+            } else {
+                EXPECT_NEAR(SelvaEngine::SVMath::VectorLength(t), 1.0f, 1e-5f) << "vertex " << v;
+                EXPECT_NEAR(t.z, 0.0f, 1e-6f) << "vertex " << v;  // across the normal
+            }
         }
     }
 }
