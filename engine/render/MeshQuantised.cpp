@@ -112,59 +112,70 @@ void Positions4(unsigned char const* p, __m128i (&out)[3], int) {
     for (int k = 0; k < 3; ++k) out[k] = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + k * 16));
 }
 
-// Vertices v to v + 3; the position lanes run through x y z x | y z x y | z x y z.
+// Converts vertices [0, n) four at a time and returns where it stopped. The
+// box's lanes run through x y z x | y z x y | z x y z.
 template <typename P>
-void Vertices4(Mesh& m, Layout const& l, std::size_t v, __m128 (&lo)[3], __m128 (&hi)[3]) {
-    __m128i whole[3];
-    Positions4(l.positions + v * 3 * sizeof(P), whole, P{});
-    for (int k = 0; k < 3; ++k) {
-        __m128 const f = _mm_cvtepi32_ps(whole[k]);
-        _mm_storeu_ps(m.positions + v * 3 + k * 4, f);
-        lo[k] = _mm_min_ps(lo[k], f);
-        hi[k] = _mm_max_ps(hi[k], f);
+std::size_t Vertices4(Mesh& m, Layout const& l, std::size_t n, Box& box) {
+    float* const positions = m.positions;
+    float* const uvs = m.texCoords;
+    float* const normals = m.normals;
+    __m128 lo0 = _mm_set1_ps(box.lo[0]), lo1 = lo0, lo2 = lo0;
+    __m128 hi0 = _mm_set1_ps(box.hi[0]), hi1 = hi0, hi2 = hi0;
+    // Dividing by a power of two is the exact product with its inverse.
+    __m128 const uvScale = _mm_set1_ps(1.0f / 4096.0f), normalScale = _mm_set1_ps(1.0f / 32768.0f);
+    __m128 const one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+    // 1 - v in the odd lanes when the shader pipeline flips v.
+    __m128 const odd = l.flipV ? _mm_castsi128_ps(_mm_set_epi32(-1, 0, -1, 0)) : _mm_setzero_ps();
+    std::size_t v = 0;
+    for (; v + 4 <= n; v += 4) {
+        __m128i whole[3];
+        Positions4(l.positions + v * 3 * sizeof(P), whole, P{});
+        __m128 const f0 = _mm_cvtepi32_ps(whole[0]), f1 = _mm_cvtepi32_ps(whole[1]), f2 = _mm_cvtepi32_ps(whole[2]);
+        _mm_storeu_ps(positions + v * 3, f0);
+        _mm_storeu_ps(positions + v * 3 + 4, f1);
+        _mm_storeu_ps(positions + v * 3 + 8, f2);
+        lo0 = _mm_min_ps(lo0, f0);
+        lo1 = _mm_min_ps(lo1, f1);
+        lo2 = _mm_min_ps(lo2, f2);
+        hi0 = _mm_max_ps(hi0, f0);
+        hi1 = _mm_max_ps(hi1, f1);
+        hi2 = _mm_max_ps(hi2, f2);
+        if (l.uvs) {
+            __m128i const shorts = _mm_loadu_si128(reinterpret_cast<__m128i const*>(l.uvs + v * 4));
+            __m128 const low =
+                _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(shorts, shorts), 16)), uvScale);
+            __m128 const high =
+                _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(shorts, shorts), 16)), uvScale);
+            _mm_storeu_ps(uvs + v * 2, _mm_or_ps(_mm_and_ps(odd, _mm_sub_ps(one, low)), _mm_andnot_ps(odd, low)));
+            _mm_storeu_ps(uvs + v * 2 + 4, _mm_or_ps(_mm_and_ps(odd, _mm_sub_ps(one, high)), _mm_andnot_ps(odd, high)));
+        }
+        if (l.normals) {
+            __m128i q[3];
+            Widen12(l.normals + v * 6, q);
+            Lanes3 const unit = NormaliseLanes(SplitLanes(_mm_mul_ps(_mm_cvtepi32_ps(q[0]), normalScale),
+                                                          _mm_mul_ps(_mm_cvtepi32_ps(q[1]), normalScale),
+                                                          _mm_mul_ps(_mm_cvtepi32_ps(q[2]), normalScale)));
+            StoreLanes(normals + v * 3, {_mm_max_ps(_mm_min_ps(unit.x, one), minusOne),
+                                         _mm_max_ps(_mm_min_ps(unit.y, one), minusOne),
+                                         _mm_max_ps(_mm_min_ps(unit.z, one), minusOne)});
+        }
+        if (l.colours) {
+            for (std::size_t k = 0; k < 4; ++k) Colours(m, l, v + k);
+        }
     }
-    if (l.uvs) {
-        // Dividing by a power of two is the exact product with its inverse.
-        __m128 const scale = _mm_set1_ps(1.0f / 4096.0f);
-        __m128i const shorts = _mm_loadu_si128(reinterpret_cast<__m128i const*>(l.uvs + v * 4));
-        __m128 const low = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(shorts, shorts), 16)), scale);
-        __m128 const high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(shorts, shorts), 16)), scale);
-        auto flip = [&l](__m128 uv) {
-            if (!l.flipV) return uv;
-            __m128 const odd = _mm_castsi128_ps(_mm_set_epi32(-1, 0, -1, 0));
-            return _mm_or_ps(_mm_and_ps(odd, _mm_sub_ps(_mm_set1_ps(1.0f), uv)), _mm_andnot_ps(odd, uv));
-        };
-        _mm_storeu_ps(m.texCoords + v * 2, flip(low));
-        _mm_storeu_ps(m.texCoords + v * 2 + 4, flip(high));
-    }
-    if (l.normals) {
-        __m128i whole3[3];
-        Widen12(l.normals + v * 6, whole3);
-        __m128 const scale = _mm_set1_ps(1.0f / 32768.0f);
-        Lanes3 const unit = NormaliseLanes(SplitLanes(_mm_mul_ps(_mm_cvtepi32_ps(whole3[0]), scale),
-                                                      _mm_mul_ps(_mm_cvtepi32_ps(whole3[1]), scale),
-                                                      _mm_mul_ps(_mm_cvtepi32_ps(whole3[2]), scale)));
-        __m128 const one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
-        auto clamp = [&](__m128 c) { return _mm_max_ps(_mm_min_ps(c, one), minusOne); };
-        StoreLanes(m.normals + v * 3, {clamp(unit.x), clamp(unit.y), clamp(unit.z)});
-    }
-    if (l.colours) {
-        for (std::size_t k = 0; k < 4; ++k) Colours(m, l, v + k);
-    }
-}
-
-// Folds the lanes of Vertices4 into the box.
-void FoldLanes(__m128 const (&lo)[3], __m128 const (&hi)[3], Box& box) {
+    // Fold the lanes into the box.
+    __m128 const lanesLo[3] = {lo0, lo1, lo2}, lanesHi[3] = {hi0, hi1, hi2};
     for (int k = 0; k < 3; ++k) {
         float low[4], high[4];
-        _mm_storeu_ps(low, lo[k]);
-        _mm_storeu_ps(high, hi[k]);
+        _mm_storeu_ps(low, lanesLo[k]);
+        _mm_storeu_ps(high, lanesHi[k]);
         for (int lane = 0; lane < 4; ++lane) {
             int const axis = (k * 4 + lane) % 3;
             box.lo[axis] = std::min(box.lo[axis], low[lane]);
             box.hi[axis] = std::max(box.hi[axis], high[lane]);
         }
     }
+    return v;
 }
 #endif
 
@@ -175,13 +186,7 @@ void DequantiseAs(Mesh& m, unsigned char const* b, bool spanBox) {
     Box box;
     std::size_t v = 0;
 #if defined(__SSE2__)
-    __m128 lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) {
-        lo[k] = _mm_set1_ps(box.lo[0]);
-        hi[k] = _mm_set1_ps(box.hi[0]);
-    }
-    for (; v + 4 <= n; v += 4) Vertices4<P>(m, l, v, lo, hi);
-    FoldLanes(lo, hi, box);
+    v = Vertices4<P>(m, l, n, box);
 #endif
     for (; v < n; ++v) Vertex<P>(m, l, v, box);
     if (spanBox) {
