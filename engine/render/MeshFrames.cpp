@@ -57,6 +57,11 @@ bool TriangleTangent(Mesh const& m, unsigned int a, unsigned int b, unsigned int
     return true;
 }
 
+// A vertex's state in `framed`: 0 without a tangent, kFramed with tangent and
+// binormal, kFramedLate with a tangent from FrameBackwards but no binormal yet.
+constexpr unsigned char kFramed = 1;
+constexpr unsigned char kFramedLate = 2;
+
 // The rule walked from the last triangle back, for the vertices not yet
 // framed: each gets its tangent from the first usable triangle met.
 void FrameBackwards(Mesh& m, unsigned char* framed, unsigned int left) {
@@ -68,7 +73,7 @@ void FrameBackwards(Mesh& m, unsigned char* framed, unsigned int left) {
         for (unsigned int v : {a, b, c}) {
             if (framed[v]) continue;
             Store3(m.tangents, v, tangent);
-            framed[v] = 1;
+            framed[v] = kFramedLate;
             --left;
         }
     }
@@ -271,19 +276,15 @@ void ComputeTangentFrames(Mesh& m, FrameScratch& scratch) {
         Binormals(m);
         return;
     }
-    scratch.framed.assign(n, 1);
+    scratch.framed.assign(n, kFramed);
     unsigned char* framed = scratch.framed.data();
     unsigned int const left = FramesFromTriangles(m, scratch, framed);
     if (left == 0) return;
     // A vertex whose last triangle gives no tangent takes an earlier one's,
     // or any tangent across its normal when none has one.
-    std::vector<unsigned short>& late = scratch.owner;
-    late.clear();
-    for (unsigned int v = 0; v < n; ++v) {
-        if (!framed[v]) late.push_back(static_cast<unsigned short>(v));
-    }
     FrameBackwards(m, framed, left);
-    for (unsigned int v : late) {
+    for (unsigned int v = 0; v < n; ++v) {
+        if (framed[v] == kFramed) continue;
         if (!framed[v]) Store3(m.tangents, v, DefaultTangent(Load3(m.normals, v)));
         Binormal(m, v);
     }

@@ -11,7 +11,7 @@ class Mesh;
 struct FrameScratch {
     std::vector<unsigned short> owner;      // per vertex: the last triangle naming it
     std::vector<unsigned char> marks;       // per triangle: it owns a vertex
-    std::vector<unsigned char> framed;      // per vertex: its tangent is set
+    std::vector<unsigned char> framed;      // per vertex: how far its frame is made
     std::vector<unsigned short> triangles;  // the triangles that own a vertex
     std::vector<float> frames;              // per triangle: its tangent and 1 when usable
 };
