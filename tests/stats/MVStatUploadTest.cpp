@@ -276,7 +276,7 @@ TEST_F(StatUpload, AServiceThatMovedGetsTheSessions) {
 // starts: only the drop is timed. A new start also writes its counter to disk,
 // so its bound leaves room for a slow disk; a drop that waited on the silent
 // service would take the whole minute.
-TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedWithin100Ms) {
+TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedAtOnce) {
     testing_support::SilentServer silent;
     settings_.serverUrl = silent.Url();
     settings_.salt = kSalt;
