@@ -75,9 +75,10 @@ struct Outline {
     }
 };
 
-// The lower body: superellipse sections lofted nose to tail, sides lifted over the wheels.
+// The lower body: superellipse sections lofted nose to tail, sides lifted over the wheels,
+// both end faces closed.
 void LowerBody(MeshBuilder& m, Outline const& o, int sections, int ring) {
-    m.Grid(sections + 1, ring, true, [&](int i, int j, Vec3& p, float& u, float& v) {
+    auto at = [&](int i, int j, Vec3& p, float& u, float& v) {
         float const t = float(i) / sections;
         float const a = 2 * kPi * j / ring;  // 0 at the right side, up through the top
         float const hw = o.HalfWidth(t), top = o.Top(t), bottom = o.Bottom(t);
@@ -98,7 +99,26 @@ void LowerBody(MeshBuilder& m, Outline const& o, int sections, int ring) {
         p = {x * end, cy + (y - cy) * end, z};
         u = t;
         v = float(j) / ring;
-    });
+    };
+    m.Grid(sections + 1, ring, true, at);
+    // The loft leaves its end rings open: a camera behind the car would look
+    // through the tail into the body. Each face gets vertices of its own (a flat
+    // normal) in the dark panel of the paint texture: the tail panel and the grille.
+    for (int i : {0, sections}) {
+        bool const nose = i == sections;
+        std::vector<std::uint16_t> face;
+        Vec3 centre;
+        for (int j = 0; j < ring; ++j) {
+            Vec3 p;
+            float u = 0, v = 0;
+            at(i, j, p, u, v);
+            face.push_back(m.Vertex(p, nose ? 0.99f : 0.01f, 0.75f));
+            centre = {centre.x + p.x / ring, centre.y + p.y / ring, centre.z + p.z / ring};
+        }
+        // The fan faces -z; the nose's ring is walked the other way round.
+        if (nose) std::reverse(face.begin(), face.end());
+        m.Fan(centre, nose ? 0.99f : 0.01f, 0.75f, face);
+    }
 }
 
 // The cabin section at u (0 rear, 1 front): points from the right waist over the roof to the left.

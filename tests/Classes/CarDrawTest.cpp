@@ -67,6 +67,33 @@ TEST_P(CarDraw, BrakeLightsShowWhileBraking) {
     EXPECT_EQ(0, Differing(off, Frame(level, {&car})));
 }
 
+// Seen from straight behind or ahead at the height of the body's middle, every
+// car shows its tail and its nose, not the level beyond through an open end.
+TEST_P(CarDraw, EachCarsTailAndNoseAreClosed) {
+    RLevel& level = Level(0);
+    int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
+    for (int car = 0; car < kCarCount; ++car) {
+        auto& t = AddCar(car, 0, level);
+        Matrix const root = canvas().TransformGetLocal(t.car().GetParentTransform());
+        Vector const dir = SelvaEngine::SVMath::MatrixGetDir(root);
+        for (bool const nose : {false, true}) {
+            float const z = nose ? t.car().car_length : 0.0f;
+            Vector const aim =
+                SelvaEngine::SVMath::MatrixTransformVector(root, Vector(t.car().car_width * 0.5f, 45.0f, z));
+            Vector const eye = aim + dir * (nose ? 1500.0f : -1500.0f);
+            canvas().CameraSetLocal(camera, SelvaEngine::SVMath::MatrixGetLookAt(eye, aim, Vector(0, 1, 0)));
+            std::vector<unsigned> const empty = Frame(level, {});
+            std::vector<unsigned> const drawn = Frame(level, {&t.car()});
+            int seeThrough = 0;
+            for (int y = h / 2 - 3; y <= h / 2 + 3; ++y) {
+                for (int x = w / 2 - 3; x <= w / 2 + 3; ++x) seeThrough += drawn[y * w + x] == empty[y * w + x];
+            }
+            EXPECT_EQ(0, seeThrough) << "car " << car << (nose ? " nose" : " tail");
+        }
+        cars.pop_back();
+    }
+}
+
 TEST_P(CarDraw, TheCockpitViewHidesBodyAndTyresAndTheGhostDrawsItsBodyAlone) {
     RLevel& level = Level(0);
     auto& t = AddCar(0, 0, level);
