@@ -256,6 +256,78 @@ TEST_P(RaceEffects, ANewSectionCopiesOnlyItselfAndTheMeshStaysTheRing) {
     EXPECT_TRUE(meshIsTheRing());
 }
 
+// Marks laid ahead of the grid, past a wrap of every ring, lie where the
+// wheels were and are in the mesh as laid; a restart clears them: no
+// triangle drawn has an area and the road shows no mark.
+TEST_P(RaceEffects, MarksPastAWrapLieUnderTheWheelsAndARestartClearsThem) {
+    RLevel& level = Level(0);
+    auto& t = AddCar(0, 0, level);
+    Car& car = t.car();
+    Matrix& root = canvas().TransformGetLocal(car.GetParentTransform());
+    Matrix const grid = root;
+    Vector const dir = SelvaEngine::SVMath::MatrixGetDir(grid);
+    Vector const start = SelvaEngine::SVMath::MatrixGetPosition(grid);
+    // A sliding run from the grid forward, turning as it goes, longer than a ring holds.
+    int const laid = car.skid_systems[0]->sections + 10;
+    std::vector<Vector> wheels[4];
+    for (int i = 0; i < laid; ++i) {
+        Matrix turn;
+        SelvaEngine::SVMath::MatrixSetRotation(turn, 0.0f, 0.01f * float(i), 0.0f);
+        root = grid * turn;
+        SelvaEngine::SVMath::MatrixSetTranslation(root, start + dir * (40.0f * float(i)));
+        for (int w = 0; w < 4; ++w) {
+            SkidSystem* s = car.skid_systems[w];
+            s->emit();
+            wheels[w].push_back(SelvaEngine::SVMath::MatrixTransformVector(root, Vector(s->x, 0.0f, s->z)));
+        }
+    }
+    // Vertices of the mesh that are not their ring point lifted off the road.
+    auto misplaced = [&](SkidSystem const& s) {
+        SelvaEngine::Mesh const* mesh = canvas().meshes[int(s.mesh)];
+        int n = 0;
+        for (int v = 0; v < 4 * s.sections; ++v) {
+            float const* p = mesh->positions + 3 * v;
+            Vector const want = s.Point(v / 4, v % 4);
+            n += p[0] != want.x || p[1] != want.y + SkidSystem::kLift || p[2] != want.z;
+        }
+        return n;
+    };
+    for (int w = 0; w < 4; ++w) {
+        SkidSystem const& s = *car.skid_systems[w];
+        EXPECT_EQ(0, misplaced(s)) << w;
+        int astray = 0;
+        for (int v = 0; v < 4 * s.sections; ++v) {
+            float nearest = 1e9f;
+            for (Vector const& at : wheels[w])
+                nearest = std::fmin(nearest, SelvaEngine::SVMath::VectorLength(s.Point(v / 4, v % 4) - at));
+            astray += nearest > s.halfWidth + 0.01f;
+        }
+        EXPECT_EQ(0, astray) << w;
+    }
+    root = grid;
+    LookAt(car, 2500);
+    car.skid_marks_enabled = false;
+    std::vector<unsigned> const unmarked = Frame(level, {&car});
+    car.skid_marks_enabled = true;
+    ASSERT_GT(Differing(unmarked, Frame(level, {&car})), 300);
+
+    car.ResetData();
+    for (SkidSystem const* s : car.skid_systems) {
+        EXPECT_EQ(0, s->writeIndex);
+        EXPECT_TRUE(s->newSection);
+        EXPECT_EQ(0, misplaced(*s));
+        SelvaEngine::Mesh const* mesh = canvas().meshes[int(s->mesh)];
+        auto at = [&](int v) { return Vector(mesh->positions[3 * v], mesh->positions[3 * v + 1], mesh->positions[3 * v + 2]); };
+        int seen = 0;
+        for (int i = 0; i + 2 < mesh->indexCount; i += 3) {
+            Vector const a = at(mesh->indices[i]), b = at(mesh->indices[i + 1]), c = at(mesh->indices[i + 2]);
+            seen += SelvaEngine::SVMath::VectorLength(SelvaEngine::SVMath::VectorCross(b - a, c - a)) != 0.0f;
+        }
+        EXPECT_EQ(0, seen);
+    }
+    EXPECT_EQ(0, Differing(unmarked, Frame(level, {&car})));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipelines, RaceEffects, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
                          testing_support::PipelineName);
 

@@ -350,6 +350,10 @@ void Car::ResetData() {
     bank_timer_ms = 0;
     slide_skid = brake_skid = false;
     brake_hold_ms = 0;
+    // A restart leaves no marks of the run before on the road ahead of the grid.
+    for (SkidSystem* s : skid_systems) {
+        if (s) s->reset();
+    }
     surface_a = surface_b = 0;
     ResetLight();
     SoundReset();

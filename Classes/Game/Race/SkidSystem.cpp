@@ -112,6 +112,9 @@ void SkidSystem::reset() {
     }
     lastPoint = at;
     lastRight = MatrixGetRight(m);
+    // Both ends across one right vector: a quad of no area even when the car
+    // turned since the last section (a restart).
+    right = lastRight;
     WriteQuad(at, right);
     writeIndex = 0;
     newSection = true;
