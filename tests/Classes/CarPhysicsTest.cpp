@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GameDataReset.h"
@@ -102,6 +103,45 @@ TEST_F(CarDriveModel, PicksTheGearOfTheSpeedBand) {
         m->gear = r.current;
         EXPECT_EQ(r.gear, m->DetermineCurrentGear(r.speedShare * top, r.load, r.accelerating))
             << r.speedShare << " " << r.load << " " << r.accelerating << " from " << r.current;
+    }
+}
+
+// Full brake from speed on the sample track: the gear steps down one band at
+// a time and shows N only once the model's own speed is below first gear's
+// coasting threshold. The speedometer reads the particles, which lag behind
+// the model's speed while braking, so it still reads more when N comes.
+TEST_F(CarDriveModel, BrakingStepsTheGearDownToNeutralBelowFirstGearsBand) {
+    for (int car = 0; car < kCarCount; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        SampleRace race(0);
+        ASSERT_TRUE(race.ok);
+        auto m = MakeModel(car, race.level.getTrackSpline(), race.level.getCollisionSpline(), &race.solver);
+        m->SetInitialPath(race.level.getWorld(), 0, 0, race.StartHeading(), 1);
+        auto step = [&](bool gas, bool brake) {
+            m->SetDrivingStates(gas, brake);
+            m->SteerLeft(-std::fmax(-1.0f, std::fmin(1.0f, testing_support::AngleToPoint(*m, 3) / 0.25f)));
+            m->Update(80, false);
+            race.solver.solve(80);
+            m->PostUpdate(80);
+        };
+        for (int i = 0; i < 2000 && m->speed < 0.5f * m->maxSpeed; ++i) step(true, false);
+        ASSERT_GE(m->speed, 0.5f * m->maxSpeed);
+        float const neutralBelow = m->maxSpeed * (m->gearLow[0] + (m->gearHigh[0] - m->gearLow[0]) * 0.55f);
+        int gear = m->GetCurrentGear();
+        int neutralAt = -1;
+        for (int i = 0; i < 1000 && m->speed > 0.0f; ++i) {
+            float const before = m->speed;  // what the gearbox sees
+            step(false, true);
+            int const now = m->GetCurrentGear();
+            EXPECT_TRUE(now == gear || now == gear - 1) << "step " << i << ": " << gear << " to " << now;
+            EXPECT_EQ(now == 0, before < neutralBelow) << "step " << i;
+            if (now == 0 && neutralAt < 0) {
+                neutralAt = i;
+                EXPECT_GT(m->GetCurrentSpeed(), before);
+            }
+            gear = now;
+        }
+        EXPECT_GE(neutralAt, 0);
     }
 }
 
