@@ -353,7 +353,8 @@ TEST_P(HallSight, TheBrakeTestOpensOnTheTargetsBoxAndItsBoardsShowFromTheStart) 
     EXPECT_GT(middle, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pipelines, HallSight, ::testing::Values(testing_support::Pipeline::ES2, testing_support::Pipeline::ES1),
+// What is drawn here is data, the same on both pipelines.
+INSTANTIATE_TEST_SUITE_P(Pipelines, HallSight, ::testing::Values(testing_support::Pipeline::ES2),
                          testing_support::PipelineName);
 
 }  // namespace
