@@ -23,11 +23,16 @@ constexpr float kPi = 3.14159265f;
 // Where the race rules put the slalom pins and gates and the brake test's
 // target and line; the halls are laid out round them.
 constexpr int kPinCount = 12;
-int PinX(int k) { return 104000 - 6400 * k; }
+constexpr int kPinStep = 6400;
+int PinX(int k) { return 104000 - kPinStep * k; }
 constexpr int kPinZ = 16500;
 constexpr int kGateNear = 12500, kGateFar = 20500;
 constexpr int kBrakeLineX = 47500, kBrakeLineZ1 = 14000, kBrakeLineZ2 = 19000;
-constexpr int kBrakeTargetX = 49152, kBrakeLimit = 4096;  // the judged box without the hint box
+constexpr int kBrakeTargetX = 49152, kBrakeTargetZ = 16381;
+constexpr int kBrakeLimit = 4096;  // the judged box without the hint box
+// The slalom's start; where the race puts its finish line (x, less the level's shift).
+constexpr int kSlalomStartX = 114688;
+constexpr int kSlalomFinishX = 24851 - 2048;
 
 // The brake zone as drawn: from the line to the near edge of the judged box,
 // as wide as the line.
@@ -35,10 +40,24 @@ constexpr int kZoneX1 = kBrakeLineX, kZoneX2 = kBrakeTargetX + kBrakeLimit;
 constexpr int kZoneZ1 = kBrakeLineZ1, kZoneZ2 = kBrakeLineZ2;
 constexpr int kZoneTileX = 12, kZoneTileZ = 3;  // first of the 2 x 3 tiles it covers
 
+// The brake boards: a full stop from each ends in the zone's middle. The runs
+// are the fastest sample car's full-brake stopping distances from its top
+// speed, 150 mph and 100 mph, as its drive model brakes (the hall drive test
+// brakes from the boards with the game's physics).
+constexpr int kBrakeStopX = (kZoneX1 + kZoneX2) / 2;
+constexpr int kBrakeRun[3] = {28800, 12000, 6200};
+constexpr float kBoardNear = 4200.0f, kBoardFar = 5400.0f;  // the boards' span from the strip's middle
+constexpr float kBoardLow = 350.0f, kBoardHigh = 1250.0f;
+
+// The slalom's painted weave: through each gate halfway between pin and end.
+constexpr float kWeaveSwing = 2000.0f;
+constexpr float kWeaveHalf = 60.0f;  // half its width
+
 constexpr float kWallFace = 1900.0f;  // the wall's inner face from the tile centre
 constexpr float kWallHeight = 400.0f;
 constexpr float kLine = 40.0f;        // half the width of a painted line
-constexpr float kMarkY = 2.0f;        // markings lie just above the floor
+constexpr float kMarkY = 4.0f;        // markings lie just above the floor,
+constexpr float kWeaveY = 2.0f;       // over the weave where they cross it
 
 int TileOf(int world) { return (world + kHalf) / kTile; }
 
@@ -46,21 +65,47 @@ struct Rect {
     float x1, x2, z1, z2;
 };
 
-// A flat rectangle facing up, wound the way the surface lookup finds it.
-void Ground(MeshBuilder& m, Rect r, HallPaint p, float y = 0.0f) {
-    float const w = 1.0f - p.v;
-    std::uint16_t const a = m.Vertex({r.x1, y, r.z1}, p.u, w), b = m.Vertex({r.x2, y, r.z1}, p.u, w);
-    std::uint16_t const c = m.Vertex({r.x2, y, r.z2}, p.u, w), d = m.Vertex({r.x1, y, r.z2}, p.u, w);
-    m.Quad(a, d, c, b);
+// A quadrilateral painted `p`, its corners in order round it, counter-clockwise seen from its front.
+void Patch(MeshBuilder& m, std::array<Vec3, 4> const& c, HallPaint p) {
+    std::uint16_t v[4];
+    for (std::size_t i = 0; i < 4; ++i) v[i] = m.Vertex(c[i], p.u, 1.0f - p.v);
+    m.Quad(v[0], v[1], v[2], v[3]);
 }
 
-// A vertical face on the plane x = at between z1 and z2, facing -x or +x.
-void Face(MeshBuilder& m, float at, float z1, float z2, float height, bool facingPlusX, HallPaint p) {
-    float const w = 1.0f - p.v;
-    std::uint16_t const a = m.Vertex({at, 0, z1}, p.u, w), b = m.Vertex({at, 0, z2}, p.u, w);
-    std::uint16_t const c = m.Vertex({at, height, z2}, p.u, w), d = m.Vertex({at, height, z1}, p.u, w);
-    if (facingPlusX) m.Quad(a, d, c, b);
-    else m.Quad(a, b, c, d);
+// A flat rectangle facing up, wound the way the surface lookup finds it.
+void Ground(MeshBuilder& m, Rect r, HallPaint p, float y = 0.0f) {
+    Patch(m, {Vec3{r.x1, y, r.z1}, Vec3{r.x1, y, r.z2}, Vec3{r.x2, y, r.z2}, Vec3{r.x2, y, r.z1}}, p);
+}
+
+// A vertical face on the plane x = at between z1 and z2, from y1 up to y2, facing -x or +x.
+void Face(MeshBuilder& m, float at, float z1, float z2, float y1, float y2, bool facingPlusX, HallPaint p) {
+    if (facingPlusX) Patch(m, {Vec3{at, y1, z1}, Vec3{at, y2, z1}, Vec3{at, y2, z2}, Vec3{at, y1, z2}}, p);
+    else Patch(m, {Vec3{at, y1, z1}, Vec3{at, y1, z2}, Vec3{at, y2, z2}, Vec3{at, y2, z1}}, p);
+}
+
+// A vertical face on the plane z = at between x1 and x2, from y1 up to y2, facing -z or +z.
+void FaceZ(MeshBuilder& m, float at, float x1, float x2, float y1, float y2, bool facingPlusZ, HallPaint p) {
+    if (facingPlusZ) Patch(m, {Vec3{x1, y1, at}, Vec3{x2, y1, at}, Vec3{x2, y2, at}, Vec3{x1, y2, at}}, p);
+    else Patch(m, {Vec3{x1, y1, at}, Vec3{x1, y2, at}, Vec3{x2, y2, at}, Vec3{x2, y1, at}}, p);
+}
+
+// A flat quadrilateral, its corners (x, z) given in order round it either way, facing up.
+void Flat(MeshBuilder& m, std::array<std::array<float, 2>, 4> const& c, HallPaint p, float y) {
+    float const turn = (c[1][1] - c[0][1]) * (c[2][0] - c[1][0]) - (c[1][0] - c[0][0]) * (c[2][1] - c[1][1]);
+    std::array<Vec3, 4> q;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::array<float, 2> const& k = c[turn > 0 ? i : (4 - i) % 4];
+        q[i] = Vec3{k[0], y, k[1]};
+    }
+    Patch(m, q, p);
+}
+
+// A rectangle's outline on the floor, its line `line` wide inside the rectangle.
+void Outline(MeshBuilder& m, Rect r, float line, HallPaint p, float y) {
+    Ground(m, {r.x1, r.x2, r.z1, r.z1 + line}, p, y);
+    Ground(m, {r.x1, r.x2, r.z2 - line, r.z2}, p, y);
+    Ground(m, {r.x1, r.x1 + line, r.z1 + line, r.z2 - line}, p, y);
+    Ground(m, {r.x2 - line, r.x2, r.z1 + line, r.z2 - line}, p, y);
 }
 
 SvmFile File(MeshBuilder const& m) {
@@ -94,22 +139,54 @@ SvmFile Plate(HallPaint p, float y) {
 
 SvmFile WallMesh() {
     MeshBuilder m;
-    Face(m, kWallFace, -kHalf, kHalf, kWallHeight, false, kWallPaint);
-    Face(m, kHalf, -kHalf, kHalf, kWallHeight, true, kWallPaint);
+    Face(m, kWallFace, -kHalf, kHalf, 0.0f, kWallHeight, false, kWallPaint);
+    Face(m, kHalf, -kHalf, kHalf, 0.0f, kWallHeight, true, kWallPaint);
     Ground(m, {kWallFace, kHalf, -kHalf, kHalf}, kWallPaint, kWallHeight);
     return File(m);
 }
 
+// The weave's z at x: straight from the start, easing out to pass pin 0 on
+// the side of its row-0 gate, then through every gate alternately, and back
+// to the middle after the last pin.
+float WeaveZ(float x) {
+    float const first = float(PinX(0)), last = float(PinX(kPinCount - 1)), step = float(kPinStep);
+    float const lastSide = kPinCount % 2 == 0 ? -1.0f : 1.0f;  // cos of pi times the last pin's index
+    if (x >= first + step || x <= last - step) return float(kPinZ);
+    if (x >= first) return float(kPinZ) - kWeaveSwing * (1.0f - std::cos(kPi * (first + step - x) / step)) / 2.0f;
+    if (x <= last) return float(kPinZ) - kWeaveSwing * lastSide * (1.0f + std::cos(kPi * (last - x) / step)) / 2.0f;
+    return float(kPinZ) - kWeaveSwing * std::cos(kPi * (first - x) / step);
+}
+
+// The weave as a painted ribbon from world x `from` west to `to`, in the frame of tile (tileX, tileZ).
+void Weave(MeshBuilder& m, float from, float to, float tileX, float tileZ) {
+    int const steps = std::max(1, int(std::lround((from - to) / 100.0f)));
+    auto side = [&](float x, float sign) -> std::array<float, 2> {
+        float const dx = -1.0f, dz = (WeaveZ(x - 1.0f) - WeaveZ(x + 1.0f)) / 2.0f;  // along the way west
+        float const len = std::hypot(dx, dz);
+        return {x + sign * -dz / len * kWeaveHalf - tileX, WeaveZ(x) + sign * dx / len * kWeaveHalf - tileZ};
+    };
+    for (int i = 0; i < steps; ++i) {
+        float const x0 = from + (to - from) * float(i) / float(steps), x1 = from + (to - from) * float(i + 1) / float(steps);
+        Flat(m, {side(x0, 1.0f), side(x1, 1.0f), side(x1, -1.0f), side(x0, -1.0f)}, kWhitePaint, kWeaveY);
+    }
+}
+
 // Pin k's marking on its tile in row 4: a line from gate end to gate end
-// through the pin's spot, with a bar across each end.
+// through the pin's spot, with a bar across each end; then the weave from
+// halfway from the previous pin (from the start for the first) to halfway to
+// the next (to the finish for the last).
 SvmFile GateMark(int k) {
     MeshBuilder m;
-    float const x = float(PinX(k) - TileOf(PinX(k)) * kTile);
+    float const tileX = float(TileOf(PinX(k)) * kTile);
+    float const x = float(PinX(k)) - tileX;
     float const zc = float(TileOf(kPinZ) * kTile);
     float const near = kGateNear - zc, far = kGateFar - zc;
     Ground(m, {x - kLine, x + kLine, near, far}, kMarkingPaint, kMarkY);
     for (float end : {near, far}) Ground(m, {x - 400, x + 400, end - kLine, end + kLine}, kMarkingPaint, kMarkY);
     Ground(m, {x - 150, x + 150, kPinZ - zc - 150, kPinZ - zc + 150}, kMarkingPaint, kMarkY);
+    float const from = k == 0 ? float(kSlalomStartX) : float(PinX(k) + kPinStep / 2);
+    float const to = k == kPinCount - 1 ? float(kSlalomFinishX - 400) : float(PinX(k) - kPinStep / 2);
+    Weave(m, from, to, tileX, zc);
     return File(m);
 }
 
@@ -119,11 +196,52 @@ SvmFile ZoneFloor(int i) {
     return FloorWith({kZoneX1 - cx, kZoneX2 - cx, kZoneZ1 - cz, kZoneZ2 - cz}, kBrakeZonePaint);
 }
 
+// The brake line; a white edge round the zone's other three sides, just
+// outside it; and a car-sized white box at the rules' target, which the
+// test's opening shot circles.
 SvmFile BrakeLineMesh() {
     MeshBuilder m;
     float const cx = float(TileOf(kBrakeLineX) * kTile), cz = float(TileOf(16384) * kTile);
     Ground(m, {kBrakeLineX - kLine - cx, kBrakeLineX + kLine - cx, kBrakeLineZ1 - cz, kBrakeLineZ2 - cz}, kMarkingPaint,
            kMarkY);
+    float const x1 = kZoneX1 - kLine - cx, x2 = kZoneX2 - cx, z1 = kZoneZ1 - cz, z2 = kZoneZ2 - cz;
+    float const gap = 20.0f, edge = 2 * kLine;
+    Ground(m, {x1, x2 + gap + edge, z1 - gap - edge, z1 - gap}, kWhitePaint, kMarkY);
+    Ground(m, {x1, x2 + gap + edge, z2 + gap, z2 + gap + edge}, kWhitePaint, kMarkY);
+    Ground(m, {x2 + gap, x2 + gap + edge, z1 - gap, z2 + gap}, kWhitePaint, kMarkY);
+    float const tx = kBrakeTargetX - cx, tz = kBrakeTargetZ - cz;
+    Outline(m, {tx - 500, tx + 500, tz - 300, tz + 300}, 2 * kLine, kWhitePaint, kMarkY);
+    return File(m);
+}
+
+// Brake board i: on each side of the strip a white board on two posts facing
+// the approaching car, with 3 - i red bars across it, standing at its x on
+// its tile in row 4.
+SvmFile BrakeBoardMesh(int i) {
+    MeshBuilder m;
+    int const x = kBrakeStopX + kBrakeRun[i];
+    float const at = float(x - TileOf(x) * kTile);
+    int const bars = 3 - i;
+    float const barHeight = 130.0f;
+    for (float sign : {-1.0f, 1.0f}) {
+        float const za = sign * kBoardNear, zb = sign * kBoardFar;
+        float const z1 = std::min(za, zb), z2 = std::max(za, zb);
+        Face(m, at, z1, z2, kBoardLow, kBoardHigh, true, kWhitePaint);
+        Face(m, at - 20.0f, z1, z2, kBoardLow, kBoardHigh, false, kWallPaint);
+        FaceZ(m, z1, at - 20.0f, at, kBoardLow, kBoardHigh, false, kWallPaint);
+        FaceZ(m, z2, at - 20.0f, at, kBoardLow, kBoardHigh, true, kWallPaint);
+        Ground(m, {at - 20.0f, at, z1, z2}, kWallPaint, kBoardHigh);
+        for (int b = 0; b < bars; ++b) {
+            float const mid = kBoardLow + (kBoardHigh - kBoardLow) * float(b + 1) / float(bars + 1);
+            Face(m, at + 2.0f, z1 + 60.0f, z2 - 60.0f, mid - barHeight / 2, mid + barHeight / 2, true, kBoardBarPaint);
+        }
+        for (float post : {z1 + 150.0f, z2 - 190.0f}) {
+            Face(m, at, post, post + 40.0f, 0.0f, kBoardLow, true, kWallPaint);
+            Face(m, at - 20.0f, post, post + 40.0f, 0.0f, kBoardLow, false, kWallPaint);
+            FaceZ(m, post, at - 20.0f, at, 0.0f, kBoardLow, false, kWallPaint);
+            FaceZ(m, post + 40.0f, at - 20.0f, at, 0.0f, kBoardLow, true, kWallPaint);
+        }
+    }
     return File(m);
 }
 
@@ -142,6 +260,8 @@ Rgb HallColour(float u, float v, bool brakeTest) {
     if (In(u, v, 0.60f, 0.74f, 0.11f, 0.21f)) return {250, 250, 250};  // pin band
     if (In(u, v, 0.60f, 0.74f, 0.21f, 0.31f)) return {255, 225, 40};   // markings
     if (In(u, v, 0.60f, 0.74f, 0.31f, 0.43f)) return {200, 200, 210};  // walls
+    if (In(u, v, 0.60f, 0.74f, 0.43f, 0.55f)) return {248, 248, 248};  // white paint
+    if (In(u, v, 0.60f, 0.74f, 0.55f, 0.66f)) return {210, 20, 30};    // board bars
     if (In(u, v, 0.18f, 0.46f, 0.0f, 0.12f)) return {70, 150, 60};     // grass outside
     return brakeTest ? Rgb{96, 96, 104} : Rgb{120, 124, 134};          // floor
 }
@@ -173,7 +293,7 @@ struct Hall {
 constexpr int kRow0 = 3, kRow1 = 5, kMiddleZ = 4 * kTile;
 
 Hall HallOf(int kind) {
-    if (kind == 1) return {31, 11, 4, 28, 114688, 0, true};
+    if (kind == 1) return {31, 11, 4, 28, kSlalomStartX, 0, true};
     return {30, 10, 6, 26, 86016, 11, false};
 }
 
@@ -258,6 +378,7 @@ LevelFileContent Build(Hall const& h) {
         for (int k = 0; k < kPinCount; ++k) model(kGateMarks[k], TileOf(PinX(k)), TileOf(kPinZ), 0);
     } else {
         model(kBrakeLine, TileOf(kBrakeLineX), TileOf(kMiddleZ), 0);
+        for (int i = 0; i < 3; ++i) model(kBrakeBoards[i], TileOf(kBrakeStopX + kBrakeRun[i]), TileOf(kMiddleZ), 0);
     }
 
     for (auto const& p : HallCurve(h)) level.trackPoints.push_back({{p[0] + kHalf, 0, p[1] + kHalf}});
@@ -281,13 +402,15 @@ LevelFileContent SampleHallLevel(int kind) { return Build(HallOf(kind)); }
 
 SvmFile SlalomPinMesh() {
     MeshBuilder m;
-    // Orange below and above a white band; 102 high, standing on its base at -51.
-    float const bands[4] = {0.0f, 0.38f, 0.62f, 1.0f};
-    for (int b = 0; b < 3; ++b) {
-        HallPaint const p = b == 1 ? kPinBandPaint : kPinPaint;
+    // Orange with two white bands, standing on its base at -51: tall enough
+    // that a pin three seconds ahead at 100 mph still stands out.
+    float const height = 430.0f;
+    float const bands[6] = {0.0f, 0.3f, 0.42f, 0.62f, 0.74f, 1.0f};
+    for (int b = 0; b < 5; ++b) {
+        HallPaint const p = b % 2 == 1 ? kPinBandPaint : kPinPaint;
         m.Grid(2, 17, true, [&](int i, int j, Vec3& q, float& u, float& v) {
-            float const t = bands[b + i], a = 2 * kPi * float(j) / 16.0f, r = 34.0f * (1.0f - t) + 6.0f * t;
-            q = {std::sin(a) * r, -51.0f + 102.0f * t, std::cos(a) * r};
+            float const t = bands[b + i], a = 2 * kPi * float(j) / 16.0f, r = 40.0f * (1.0f - t) + 8.0f * t;
+            q = {std::sin(a) * r, -51.0f + height * t, std::cos(a) * r};
             u = p.u;
             v = 1.0f - p.v;
         });
@@ -309,6 +432,9 @@ SvmFile HallPieceMesh(unsigned short id) {
     }
     for (int i = 0; i < 6; ++i) {
         if (kBrakeZoneFloors[i] == id) return ZoneFloor(i);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kBrakeBoards[i] == id) return BrakeBoardMesh(i);
     }
     return SvmFile{};
 }
@@ -337,7 +463,8 @@ bool WriteSampleHalls(std::string const& bundleDir) {
         {1326, "boxengasse_straight_d"}, {1328, "boxengasse_straight_e"}, {1330, "boxengasse_straight_f"},
         {1332, "boxengasse_straight_g"}, {2601, "2601bg_brake_fin"}, {2602, "2602bg_brake_start"},
         {2603, "2603bg_brake_straight_a"}, {2604, "2604bg_brake_straight_b"}, {2605, "2605bg_brake_straight_c"},
-        {2606, "2606bg_brake_straight_d"},
+        {2606, "2606bg_brake_straight_d"}, {2744, "2744boxengasse_straight_a"}, {2745, "2745boxengasse_straight_b"},
+        {2746, "2746boxengasse_straight_c"},
     };
     for (auto const& piece : pieces) {
         ok = WriteSvm(meshes + "track01/" + piece.second + ".svm", HallPieceMesh(piece.first)) && ok;

@@ -20,8 +20,8 @@ bool WriteSampleHalls(std::string const& bundleDir);
 // The level's content; kind 1 slalom, 2 brake test.
 LevelFileContent SampleHallLevel(int kind);
 
-// The slalom pin: a cone standing on the floor when its transform is at the
-// rules' height 51, orange with a white band.
+// The slalom pin: a tall cone standing on the floor when its transform is at
+// the rules' height 51, orange with white bands, tall enough to read from afar.
 SvmFile SlalomPinMesh();
 
 // The hall's terrain texture; the brake test's paints its zone orange.
@@ -41,17 +41,25 @@ constexpr HallPaint kPinBandPaint{0.67f, 0.16f};
 constexpr HallPaint kMarkingPaint{0.67f, 0.26f};    // gate and brake lines, plain road
 constexpr HallPaint kWallPaint{0.67f, 0.37f};
 constexpr HallPaint kOutsidePaint{0.30f, 0.06f};    // grass beyond the walls
+constexpr HallPaint kWhitePaint{0.67f, 0.49f};      // the slalom's weave, brake boards and zone marks
+constexpr HallPaint kBoardBarPaint{0.67f, 0.60f};   // the bars on the brake boards
 
 // The pieces the halls place.
 enum HallPiece : unsigned short {
     kHallFloor = 1320,    // a tile of plain floor
     kHallWall = 1322,     // a wall along the local +x edge
     kHallOutside = 1334,  // grass beyond the walls
-    kBrakeLine = 1336,    // the brake-test line, over the floor of its tile
+    kBrakeLine = 1336,    // the brake-test line, the zone's edge and the target's box, over the floor
 };
-// One floor marking per slalom pin (index k): the pin's spot and its two gates.
+// One floor marking per slalom pin (index k): the pin's spot, its two gates and
+// the painted weave from the previous gate's midpoint to the next one's.
 constexpr unsigned short kGateMarks[12] = {1300, 1302, 1304, 1306, 1308, 1310, 1340, 1324, 1326, 1328, 1330, 1332};
 // The floors of the six tiles the brake zone covers: tile x 12 and 13, rows 3 to 5.
 constexpr unsigned short kBrakeZoneFloors[6] = {2601, 2602, 2603, 2604, 2605, 2606};
+// The brake boards, first (farthest from the zone) to last: a board on each side
+// of the strip facing the approaching car, with three, two and one bars. Braking
+// fully level with them stops the fastest sample car in the middle of the zone
+// from its top speed, from 150 mph and from 100 mph.
+constexpr unsigned short kBrakeBoards[3] = {2744, 2745, 2746};
 
 }  // namespace tools

@@ -1,17 +1,23 @@
 // The slalom and the brake test on the sample data, driven in 33 ms frames by
 // a look-ahead driver that sees what a player sees: the pins where they stand
-// drawn, and the paint on the floor at points ahead of or behind the car.
+// drawn, and the paint on the floor at points ahead of or behind the car. The
+// halls as the program shows them here: pins that read from three seconds
+// away, the brake boards that a full stop from works out, the opening shot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "EaseInOut.h"
+#include "Race/CarSetup.h"
 #include "Race/GUI.h"
 #include "Race/RLevel.h"
 #include "Race/RoundRace.h"
 #include "RaceAutopilot.h"
 #include "RaceFixture.h"
+#include "SampleHalls.h"
+#include "SampleTracks.h"
 
 namespace {
 
@@ -156,6 +162,199 @@ TEST_P(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, HallDrive, ::testing::Values(testing_support::Pipeline::ES2, testing_support::Pipeline::ES1),
+                         testing_support::PipelineName);
+
+// Where brake board i stands: the x of its face toward the approaching car.
+float BoardX(int i) {
+    for (tools::LevelModelRecord const& m : tools::SampleLevel(2).models) {
+        if (m.mesh != tools::kBrakeBoards[i]) continue;
+        tools::SvmFile const mesh = tools::HallPieceMesh(tools::kBrakeBoards[i]);
+        float face = -1e9f;
+        for (std::size_t v = 0; v < mesh.blocks[0].positions.size(); v += 3) face = std::max(face, mesh.blocks[0].positions[v]);
+        return face + float(m.tileX) * 4096.0f;
+    }
+    ADD_FAILURE() << "board " << i << " not placed";
+    return 0.0f;
+}
+
+// The fastest sample car by top speed.
+int FastestCar() {
+    int fastest = 0;
+    for (int c = 1; c < kCarCount; ++c) {
+        if (CarSetupFor(c).topSpeed > CarSetupFor(fastest).topSpeed) fastest = c;
+    }
+    return fastest;
+}
+
+class BrakeBoards : public HallDrive {};
+
+// The fastest car driven down the strip at a steady speed and braked fully
+// (the brake held by a finger) from level with a board: from its top speed at
+// the first board, from 150 and 100 mph at the two nearer ones. It stops in the
+// middle half of the orange, and the test finishes.
+TEST_P(BrakeBoards, AFullStopFromEachBoardEndsInTheZone) {
+    struct Case {
+        int board;
+        float mph;  // 0: the car's top speed
+    } const cases[] = {{0, 0.0f}, {1, 150.0f}, {2, 100.0f}};
+    GameData::current_car = FastestCar();
+    GameData::steer_mode = 0;
+    GameData::auto_gas = false;  // no throttle: the test holds the speed
+    Load(2);
+    RLevel& level = *race().level;
+    float const lineX = float(level.brakeLine[0]), zoneEnd = float(level.getBrakeTargetX() + 4096);
+    float const middle = (lineX + zoneEnd) / 2.0f, z = float(level.getBrakeTargetZ());
+    float const heading = -level.getStartRot() / 360.0f * 65536.0f;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.board);
+        race().ResetData();
+        rig.StartRacing();
+        float const speed = c.mph == 0.0f ? car().GetPhysicsMaxSpeed() : c.mph / race().speed_unit_factor;
+        float const board = BoardX(c.board);
+        ASSERT_GT(board, zoneEnd);
+        // A long run-up from the strip's east end, so the car rolls at the speed when it reaches the board.
+        car().SetInitialPath(level.getWorld(), 0, 0, heading, 2);
+        ASSERT_GT(car().GetWorldX(), board + 20000.0f);
+        float atBoard = -1.0f;
+        int still = 0;
+        for (int i = 0; i < 4000 && !race().Has(MRace::kFinished) && still < 60; ++i) {
+            bool const braking = car().GetWorldX() <= board;
+            if (!braking) car().drive_model->speed = speed;
+            else if (atBoard < 0.0f) atBoard = car().GetPhysicsSpeed();
+            Frame(car().GetWorldX() - 3000.0f, z, braking);
+            still = braking && car().GetSpeed(650) == 0 ? still + 1 : 0;
+        }
+        EXPECT_NEAR(speed, atBoard, 0.02f * speed);
+        EXPECT_TRUE(race().Has(MRace::kFinished));
+        EXPECT_FALSE(rules().IsDisqualified());
+        EXPECT_LT(std::fabs(car().GetWorldX() - middle), (zoneEnd - lineX) / 4.0f) << car().GetWorldX();
+        Frame(car().GetWorldX() - 3000.0f, z, false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, BrakeBoards, ::testing::Values(testing_support::Pipeline::ES2),
+                         testing_support::PipelineName);
+
+// The halls at the full view range the program takes on this machine.
+class HallSight : public HallDrive {
+protected:
+    void SetUp() override {
+        HallDrive::SetUp();
+        GameData::renderQuality = 6;
+    }
+    // The frame as drawn now, saved as a PNG when VELMIRA_TEST_FRAMES names a folder.
+    testing_support::Frame Look(std::string const& name) {
+        rig.Draw();
+        return testing_support::Frame{rig.Grab(name)};
+    }
+    static void Rgb(testing_support::Frame const& f, int x, int y, int& r, int& g, int& b) {
+        unsigned const p = f.At(x, y);
+        r = int(p >> 24);
+        g = int((p >> 16) & 0xFF);
+        b = int((p >> 8) & 0xFF);
+    }
+};
+
+// Driven at 100 mph beside the row of pins, a pin three seconds ahead (as far
+// as the car covers in three seconds at 100 mph, measured) is drawn at least
+// 12 pixels tall in orange and white: the pixels that change when that pin
+// alone is taken away.
+TEST_P(HallSight, APinThreeSecondsAheadAt100MphStandsOut) {
+    Start(1);
+    Look("slalom_from_the_start");
+    RLevel& level = *race().level;
+    float const lane = 16500.0f - 2800.0f;
+    std::vector<float> xs;
+    int pin = -1;
+    float perHundred = 0.0f;  // units per ms at 100 mph
+    for (int i = 0; i < 3000 && pin < 0 && !race().Has(MRace::kFinished); ++i) {
+        float const mph = car().GetPhysicsSpeed() * race().speed_unit_factor;
+        float const before = car().GetWorldX();
+        Frame(before - 4000.0f, lane, mph > 100.0f);
+        float const x = car().GetWorldX();
+        xs.push_back(x);
+        if (xs.size() < 9 || std::fabs(mph - 100.0f) > 3.0f) continue;
+        perHundred = (xs[xs.size() - 9] - x) / (8.0f * kFrame) * 100.0f / mph;
+        float const ahead = 3000.0f * perHundred;
+        for (int k = 0; k < level.GetNumPins(); ++k) {
+            int px, pz, ex, ez;
+            level.GetSlalomCoords(k, px, pz, ex, ez);
+            if (before - float(px) > ahead && x - float(px) <= ahead) pin = k;
+        }
+    }
+    ASSERT_GE(pin, 0) << "never at 100 mph three seconds before a pin";
+    EXPECT_GT(perHundred, 1.0f);
+
+    testing_support::Frame const shown = Look("slalom_pin_3s");
+    unsigned const transform = level.pinTransforms[std::size_t(pin)];
+    SVMath::Matrix const at = rig.canvas().TransformGetLocal(transform);
+    SVMath::Matrix away = at;
+    SVMath::MatrixSetTranslation(away, SVMath::Vector(0.0f, -100000.0f, 0.0f));
+    rig.canvas().TransformSetLocal(transform, away);
+    testing_support::Frame const without = Look("slalom_pin_3s_taken_away");
+    rig.canvas().TransformSetLocal(transform, at);
+
+    int top = shown.image.height, bottom = -1, changed = 0;
+    for (int y = 0; y < shown.image.height; ++y) {
+        for (int x = 0; x < shown.image.width; ++x) {
+            int r, g, b, r0, g0, b0;
+            Rgb(shown, x, y, r, g, b);
+            Rgb(without, x, y, r0, g0, b0);
+            if (std::abs(r - r0) + std::abs(g - g0) + std::abs(b - b0) < 90) continue;
+            ++changed;
+            bool const orange = r > g + 50 && r > b + 90;
+            bool const white = std::min({r, g, b}) > 170;
+            if (!orange && !white) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GE(bottom - top + 1, 12) << changed << " pixels changed";
+}
+
+// The brake test's opening shot circles the rules' target low over the
+// orange: every clear frame of it shows the white box at the target (or the
+// zone's white edge) in the lower half of the view, not orange alone. From
+// the start, the near boards and the far ones are in sight.
+TEST_P(HallSight, TheBrakeTestOpensOnTheTargetsBoxAndItsBoardsShowFromTheStart) {
+    Load(2);
+    ASSERT_EQ(-10, race().intro_shot);
+    int clear = 0;
+    for (int i = 0; i < 300 && race().intro_shot == -10; ++i) {
+        rig.Frame(40, true);
+        if (race().intro_shot != -10 || race().fade->GetValue() > 16.0f) continue;
+        testing_support::Frame const f = Look("brake_intro_" + std::to_string(clear++));
+        int const w = f.image.width, h = f.image.height;
+        int white = 0;
+        for (int y = h / 2; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int r, g, b;
+                Rgb(f, x, y, r, g, b);
+                white += std::min({r, g, b}) > 140 && std::max({r, g, b}) - std::min({r, g, b}) < 40;
+            }
+        }
+        EXPECT_GT(white, w * h / 40) << "frame " << clear - 1;
+    }
+    EXPECT_GT(clear, 10);
+
+    rig.StartRacing();
+    testing_support::Frame const start = Look("brake_boards_from_the_start");
+    int const w = start.image.width, h = start.image.height;
+    int outer = 0, middle = 0;  // red bar pixels at the sides (the first boards) and toward the middle
+    for (int y = 0; y < h / 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int r, g, b;
+            Rgb(start, x, y, r, g, b);
+            if (r < 150 || g > 70 || b > 70) continue;
+            (x < w / 4 || x >= 3 * w / 4 ? outer : middle) += 1;
+        }
+    }
+    EXPECT_GT(outer, 200);
+    EXPECT_GT(middle, 20);
+}
+
+// What is drawn here is data, the same on both pipelines.
+INSTANTIATE_TEST_SUITE_P(Pipelines, HallSight, ::testing::Values(testing_support::Pipeline::ES2),
                          testing_support::PipelineName);
 
 }  // namespace

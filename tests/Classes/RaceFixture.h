@@ -106,11 +106,13 @@ public:
         manager().prevFrameTimeMillis = manager().frameTimeMillis;
         manager().frameTimeMillis += dt;
         race->OnUpdate();
-        if (draw) {
-            gl->engine->PreUpdate();
-            race->OnRender3D();
-            race->OnRender2D();
-        }
+        if (draw) Draw();
+    }
+    // Draws the race as it stands, without running it.
+    void Draw() {
+        gl->engine->PreUpdate();
+        race->OnRender3D();
+        race->OnRender2D();
     }
     // From the intro straight into the race: the countdown runs out.
     void StartRacing() {

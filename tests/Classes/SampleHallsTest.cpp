@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <queue>
 #include <set>
 #include <string>
@@ -95,10 +96,42 @@ public:
         return false;
     }
 
+    // The z span that paint `p` covers on the line x over every model, false when none.
+    bool PaintSpan(float x, tools::HallPaint p, float& z1, float& z2) const {
+        z1 = 1e9f;
+        z2 = -1e9f;
+        for (tools::LevelModelRecord const& m : content.models) {
+            unsigned short const id = static_cast<unsigned short>(m.mesh);
+            auto found = meshes_.find(id);
+            if (found == meshes_.end()) found = meshes_.emplace(id, tools::HallPieceMesh(id)).first;
+            tools::SvmFile const& file = found->second;
+            if (file.blocks.empty() || m.quarterTurns != 0) continue;
+            tools::SvmBlock const& b = file.blocks[0];
+            float const lx = x - float(m.tileX * kTile), oz = float(m.tileZ * kTile);
+            for (std::size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+                std::size_t const first = b.indices[t];
+                if (b.texCoords[first * 2] != p.u || 1.0f - b.texCoords[first * 2 + 1] != p.v) continue;
+                // Where the triangle's edges meet the line.
+                for (int e = 0; e < 3; ++e) {
+                    std::size_t const i = b.indices[t + std::size_t(e)], j = b.indices[t + std::size_t((e + 1) % 3)];
+                    float const xi = b.positions[i * 3], xj = b.positions[j * 3];
+                    if ((xi - lx) * (xj - lx) > 0 || xi == xj) continue;
+                    float const z = b.positions[i * 3 + 2] + (b.positions[j * 3 + 2] - b.positions[i * 3 + 2]) * (lx - xi) / (xj - xi);
+                    z1 = std::min(z1, z + oz);
+                    z2 = std::max(z2, z + oz);
+                }
+            }
+        }
+        return z1 <= z2;
+    }
+
     tools::LevelFileContent content;
     LevelData data;
     RLevel level;
     bool ok = false;
+
+private:
+    mutable std::map<unsigned short, tools::SvmFile> meshes_;
 };
 
 class SampleHalls : public ::testing::TestWithParam<int> {
@@ -293,20 +326,59 @@ TEST_F(SampleHallRules, AStraightLineMissesGatesAWeavePassesThemAll) {
     }
 }
 
+// The white weave painted on the floor runs unbroken from the start to the
+// finish, as wide as painted and clear of the pins; a car that follows it
+// passes every gate cleanly, as the rules judge it.
+TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
+    HallLevel h(1);
+    ASSERT_TRUE(h.ok);
+    h.level.ResetData();
+    int fx1, fz1, fx2, fz2;
+    h.level.SetFinishLineCoords(24851, 21742, 24851, 15042);  // where the race puts the finish
+    h.level.GetFinishLineCoords(fx1, fz1, fx2, fz2);
+    int counts[4] = {0, 0, 0, 0};
+    int prevX = h.data.start[0], prevZ = h.data.start[2];
+    bool crossed = false;
+    for (int x = prevX - 100; x > fx1 - 300; x -= 100) {
+        float z1 = 0, z2 = 0;
+        ASSERT_TRUE(h.PaintSpan(float(x), tools::kWhitePaint, z1, z2)) << "no weave at x " << x;
+        ASSERT_GT(z2 - z1, 100.0f) << x;
+        ASSERT_LT(z2 - z1, 400.0f) << x;
+        int const z = int(std::lround((z1 + z2) / 2));
+        ++counts[h.level.CheckGateIntersection(x, z, prevX, prevZ, unsigned(kCarWidth), 60)];
+        crossed = crossed || h.level.DoesIntersectFinishLine(x, z, prevX, prevZ);
+        prevX = x;
+        prevZ = z;
+    }
+    EXPECT_EQ(12, counts[2]) << counts[1] << " missed, " << counts[3] << " pins hit";
+    EXPECT_EQ(0, counts[1]);
+    EXPECT_EQ(0, counts[3]);
+    EXPECT_FALSE(h.level.pinAnimating);
+    EXPECT_TRUE(crossed);
+
+    tools::SviFile const terrain = tools::HallTerrain(false);
+    auto colour = [&](tools::HallPaint p) {
+        int const x = std::min(127, int(p.u * 128)), y = std::min(127, int(p.v * 128));
+        return &terrain.payload[std::size_t(y * 128 + x) * 4];
+    };
+    std::uint8_t const* floor = colour(tools::kHallFloorPaint);
+    std::uint8_t const* weave = colour(tools::kWhitePaint);
+    EXPECT_GT(std::abs(weave[0] - floor[0]) + std::abs(weave[1] - floor[1]) + std::abs(weave[2] - floor[2]), 300);
+}
+
 // The pin mesh stands on the floor when its transform stands at the rules'
-// height, is no wider than the rules' pin, and its paints stand out from the floor.
+// height, is no wider than the rules' pin, and its paints stand out from the
+// floor (how tall it looks from afar is the hall drive test's).
 TEST_F(SampleHallRules, ThePinIsAnOrangeConeOnTheFloor) {
     tools::SvmFile const pin = tools::SlalomPinMesh();
     ASSERT_EQ(1u, pin.blocks.size());
     std::vector<float> const& p = pin.blocks[0].positions;
-    float low = 1e9f, high = -1e9f, wide = 0;
+    float low = 1e9f, wide = 0;
     for (std::size_t i = 0; i < p.size(); i += 3) {
         low = std::min(low, p[i + 1]);
-        high = std::max(high, p[i + 1]);
         wide = std::max(wide, std::hypot(p[i], p[i + 2]));
     }
     EXPECT_NEAR(-51.0f, low, 1.0f);
-    EXPECT_NEAR(51.0f, high, 1.0f);
     EXPECT_LE(wide, 31.0f + 40.0f);
     tools::SviFile const terrain = tools::HallTerrain(false);
     auto colour = [&](float u, float v) {
