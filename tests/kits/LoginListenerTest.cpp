@@ -14,18 +14,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RssWatch.h"
 #include "social/LoginListener.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using social::LoginListener;
+using testing_support::RssWatch;
 
 int PortOf(LoginListener const& listener) {
     std::string const url = listener.CallbackUrl();
@@ -81,40 +82,6 @@ int Browse(LoginListener const& listener, std::string const& extra = "&oauth_ver
     auto const res = client.Get(Target(listener, extra));
     return res ? res->status : -1;
 }
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The highest resident size above the start while it runs.
-class RssWatch {
-public:
-    RssWatch() : start_(ResidentKiB()), peak_(start_), thread_([this] {
-        while (!stop_) {
-            long const now = ResidentKiB();
-            if (now > peak_) peak_ = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }) {}
-    ~RssWatch() { Stop(); }
-    long GrowthKiB() {
-        Stop();
-        return peak_ - start_;
-    }
-
-private:
-    void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    long const start_;
-    std::atomic<long> peak_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 int OpenDescriptors() {
     int n = 0;
