@@ -40,7 +40,17 @@ bool ReadPicture(std::string const& path, char const* name, kits::RgbaImage& out
                     read == kits::ReadOutcome::TooLarge ? " (32 MB); not shown" : "; not shown");
         return false;
     }
-    if (kits::DecodeJPEG(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), out)) return true;
+    auto const* const data = reinterpret_cast<unsigned char const*>(bytes.data());
+    // A small file can hold a huge picture: its size is checked before any pixel is decoded.
+    int width = 0;
+    int height = 0;
+    if (kits::ReadJPEGSize(data, bytes.size(), width, height) &&
+        (width > kits::kMaxDecodedSide || height > kits::kMaxDecodedSide)) {
+        std::printf("Slideshow picture %s is %d x %d pixels, larger than %d x %d; not shown\n", name, width, height,
+                    kits::kMaxDecodedSide, kits::kMaxDecodedSide);
+        return false;
+    }
+    if (kits::DecodeJPEG(data, bytes.size(), out)) return true;
     std::printf("Slideshow picture %s is not a whole JPEG picture; not shown\n", name);
     return false;
 }

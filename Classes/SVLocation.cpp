@@ -119,11 +119,12 @@ bool Named(xmlNode const* n, char const* name) {
 
 // Kilometres read as C's atof reads them in the C locale (leading blanks, a
 // sign, the longest number at the start; no number at all is 0), in metres;
-// -1.0 for a distance no place on Earth has.
+// kUnknownDistance for a distance no place on Earth has: the dealer is still
+// there, only its distance is not.
 double Distance(std::string const& text) {
     static locale_t const cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     double const km = cLocale ? strtod_l(text.c_str(), nullptr, cLocale) : 0.0;
-    if (!std::isfinite(km) || km < 0.0 || km > 40000.0) return -1.0;
+    if (!std::isfinite(km) || km < 0.0 || km > 40000.0) return SVLocationEntry::kUnknownDistance;
     return km * 1000.0;
 }
 

@@ -6,6 +6,7 @@
 // VELMIRA_MAP_URL.
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,11 @@ class SVLocationEntry {
 public:
     SVLocationEntry();
 
-    double distance;  // metres; -1.0: no dealer filled this slot
+    // A dealer the service gave an implausible distance (negative, beyond
+    // the Earth's, not a number).
+    static constexpr double kUnknownDistance = std::numeric_limits<double>::quiet_NaN();
+
+    double distance;  // metres; -1.0: no dealer filled this slot; or kUnknownDistance
     String latitude;  // as the service sent them
     String longitude;
     String name;

@@ -1,6 +1,8 @@
 #include "SlidePictures.h"
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -9,7 +11,65 @@
 #include "Raster.h"
 #include "photos/Photos.h"
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
 namespace tools {
+
+namespace {
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+// C-style, so the error jump skips no destructor.
+bool EncodeFlat(int width, int height, Rgba colour, unsigned char** bytes, unsigned long* size) {
+    if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) return false;
+    // One row serves every row.
+    JSAMPLE* const row = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(width) * 3));
+    if (!row) return false;
+    for (int x = 0; x < width; ++x) {
+        row[x * 3 + 0] = colour.r;
+        row[x * 3 + 1] = colour.g;
+        row[x * 3 + 2] = colour.b;
+    }
+    jpeg_compress_struct cinfo{};
+    JpegError error{};
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = JpegFail;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(row);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, bytes, size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 50, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPROW rows[1] = {row};
+    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(row);
+    return true;
+}
+}  // namespace
+
+std::vector<unsigned char> FlatJpeg(int width, int height, Rgba colour) {
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    bool const encoded = EncodeFlat(width, height, colour, &bytes, &size);
+    std::vector<unsigned char> out;
+    if (encoded) out.assign(bytes, bytes + size);
+    std::free(bytes);
+    return out;
+}
 
 std::string SlidePictureName(int index) {
     char name[32];

@@ -162,20 +162,26 @@ bool EncodeJPEG(RgbaImage const& image, int quality, std::vector<unsigned char>&
 
 namespace {
 
+// A quiet reader whose errors jump to error.jump; the caller sets the jump
+// before the first libjpeg call that can fail.
+void PrepareReader(jpeg_decompress_struct& cinfo, JpegError& error) {
+    std::memset(&cinfo, 0, sizeof cinfo);
+    std::memset(&error, 0, sizeof error);
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = JpegFail;
+    error.mgr.output_message = [](j_common_ptr) {};
+}
+
 // The decode proper, C-style: nothing with a destructor lives across the
 // setjmp, so a damaged picture's longjmp skips no destructor, and the two
 // plain buffers are freed on that path. *pixels (malloc'd RGBA) is set only
 // on success.
 bool DecodeJPEGPixels(unsigned char const* bytes, std::size_t size, unsigned char** pixels, int* width, int* height) {
     // Pictures larger than this are refused rather than allocated.
-    constexpr JDIMENSION kMaxSide = 8192;
+    constexpr JDIMENSION kMaxSide = kMaxDecodedSide;
     jpeg_decompress_struct cinfo;
-    std::memset(&cinfo, 0, sizeof cinfo);
     JpegError error;
-    std::memset(&error, 0, sizeof error);
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = JpegFail;
-    error.mgr.output_message = [](j_common_ptr) {};
+    PrepareReader(cinfo, error);
     // volatile: changed after the setjmp and read on its error path.
     unsigned char* volatile image = nullptr;
     unsigned char* volatile row = nullptr;
@@ -232,6 +238,28 @@ bool DecodeJPEGPixels(unsigned char const* bytes, std::size_t size, unsigned cha
 }
 
 }  // namespace
+
+bool ReadJPEGSize(unsigned char const* bytes, std::size_t size, int& width, int& height) {
+    if (!bytes || size == 0) return false;
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    PrepareReader(cinfo, error);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
+    // libjpeg caps a side at 65500, so both fit an int.
+    bool const found =
+        jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && cinfo.image_width > 0 && cinfo.image_height > 0;
+    if (found) {
+        width = static_cast<int>(cinfo.image_width);
+        height = static_cast<int>(cinfo.image_height);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return found;
+}
 
 bool DecodeJPEG(unsigned char const* bytes, std::size_t size, RgbaImage& out) {
     if (!bytes || size == 0) return false;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "crypto/Md5.h"
+#include "crypto/SameSecret.h"
 #include "social/Query.h"
 
 namespace social {
@@ -65,6 +66,14 @@ std::size_t HeadEnd(std::string const& head) {
 }
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Nothing of a request has come, not even bytes that arrived since the last
+// round (a closed or failed socket counts as silent too).
+bool SentNothing(Connection const& c) {
+    if (!c.head.empty() || !c.answer.empty()) return false;
+    char byte = 0;
+    return recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
 
 }  // namespace
 
@@ -132,7 +141,7 @@ std::string LoginListener::Shared::Respond(std::string_view head) {
     if (target.substr(0, q) != path) return Answer(404, "Not Found", "Not found.\n");
     Query query = ParseQuery(QueryOf(target));
     auto const given = query.find("state");
-    bool ok = given != query.end() && given->second == state;
+    bool ok = given != query.end() && kits::SameSecret(given->second, state);
     if (ok && query.count("error") == 0) {
         for (std::string const& key : required) {
             auto const it = query.find(key);
@@ -161,9 +170,13 @@ void LoginListener::Shared::Accept(Clock::time_point now) {
         int const fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         if (connections.size() >= limits.maxConnections) {
-            // The oldest makes room: idle connections cannot lock the browser out.
-            Close(connections.front());
-            connections.erase(connections.begin());
+            // The oldest that has sent nothing makes room, else the oldest: idle
+            // connections can neither lock the browser out nor push out a
+            // callback already under way.
+            auto victim = std::find_if(connections.begin(), connections.end(), SentNothing);
+            if (victim == connections.end()) victim = connections.begin();
+            Close(*victim);
+            connections.erase(victim);
         }
         Connection c;
         c.fd = fd;

@@ -7,8 +7,9 @@
 //
 // It is reachable by anything on this machine, so it takes no more than the
 // callback needs: a GET without a body, a small request head, a few
-// connections at a time (a new one pushes out the oldest) and a short time
-// per connection. Its own thread waits on every socket without blocking, so
+// connections at a time (a new one pushes out the oldest that has sent
+// nothing, else the oldest) and a short time per connection. The state value
+// is compared in constant time. Its own thread waits on every socket without blocking, so
 // Poll() and Stop() never wait on a client.
 
 #include <chrono>

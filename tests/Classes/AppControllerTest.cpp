@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "FileRoots.h"
 #include "GameData.h"
 #include "GameText.h"
 #include "LoopbackServer.h"
+#include "RssWatch.h"
 #include "ShellFixture.h"
 #include "ShellLinks.h"
+#include "SlidePictures.h"
 #include "TempDir.h"
 #include "social/Notifications.h"
 
@@ -202,6 +207,35 @@ TEST_F(AppControllerTest, SlideshowShowsThreePicturesInTurn) {
     EXPECT_EQ(host.picture, nullptr);
     Tick();
     EXPECT_FALSE(log.calls.empty());
+}
+
+// Slide files of a megabyte whose pictures would take 256 MB each decoded:
+// refused from their headers, one line naming each, and the start takes no
+// more memory than without them.
+TEST_F(AppControllerTest, SlidePicturesTooLargeToDecodeAreRefusedFromTheirHeaders) {
+    testing_support::FileRoots roots;
+    std::vector<unsigned char> const huge = tools::FlatJpeg(8192, 8192, {40, 70, 140, 255});
+    ASSERT_FALSE(huge.empty());
+    for (int i = 0; i < tools::kSlidePictureCount; ++i)
+        roots.Put(roots.BundlePath(tools::SlidePictureName(i)), std::string(huge.begin(), huge.end()));
+
+    testing::internal::CaptureStdout();
+    testing_support::RssWatch rss;
+    Launch();
+    long const growthKiB = rss.GrowthKiB();
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_LT(growthKiB, 30 * 1024);
+    ASSERT_EQ(controller->screenShot.size(), 3u);
+    for (kits::RgbaImage const& picture : controller->screenShot) EXPECT_TRUE(picture.pixels.empty());
+    std::vector<std::string> refused;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Slideshow picture ", 0) == 0) refused.push_back(line);
+    ASSERT_EQ(refused.size(), 3u) << printed;
+    for (int i = 0; i < tools::kSlidePictureCount; ++i)
+        EXPECT_EQ(refused[static_cast<std::size_t>(i)],
+                  "Slideshow picture " + tools::SlidePictureName(i) +
+                      " is 8192 x 8192 pixels, larger than 4096 x 4096; not shown");
 }
 
 std::string Utf8(SelvaEngine::String const& s) { return ToUtf8(&s); }

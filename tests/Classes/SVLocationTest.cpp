@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
@@ -31,6 +32,10 @@ using testing_support::TempDir;
 
 double gClock = 0.0;
 double FakeClock() { return gClock; }
+
+// Distances compared with the unknown one (NaN) equal to itself.
+bool SameDistance(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+constexpr double kUnknown = SVLocationEntry::kUnknownDistance;
 
 std::string Utf8(String const& s) {
     std::string out;
@@ -312,9 +317,9 @@ TEST_F(DealerSearch, PartnerFieldsAsSent) {
          ""},
         {"nested coordinate text",
          "<partner><mapcoordinate><latitude><v>12.5</v></latitude></mapcoordinate></partner>", -1.0, "", "", "12.5"},
-        {"negative distance", "<partner><distance>-3</distance></partner>", -1.0, "", "", ""},
-        {"distance past the Earth", "<partner><distance>1e9</distance></partner>", -1.0, "", "", ""},
-        {"distance not a number", "<partner><distance>nan</distance></partner>", -1.0, "", "", ""},
+        {"negative distance", "<partner><distance>-3</distance></partner>", kUnknown, "", "", ""},
+        {"distance past the Earth", "<partner><distance>1e9</distance></partner>", kUnknown, "", "", ""},
+        {"distance not a number", "<partner><distance>nan</distance></partner>", kUnknown, "", "", ""},
         {"non-ASCII name", "<partner><name>M\xC3\xBCller &amp; S\xC3\xB6hne</name></partner>", -1.0,
          "M\xC3\xBCller & S\xC3\xB6hne", "", ""},
     };
@@ -323,7 +328,7 @@ TEST_F(DealerSearch, PartnerFieldsAsSent) {
         Array<SVLocationEntry*>* result = SelvaEngine::ParseDealerReply(body.data(), body.size(), 2);
         ASSERT_NE(result, nullptr) << c.what;
         SVLocationEntry const& e = *(*result)[0];
-        EXPECT_EQ(e.distance, c.distance) << c.what;
+        EXPECT_PRED2(SameDistance, e.distance, c.distance) << c.what;
         EXPECT_EQ(Utf8(e.name), c.name) << c.what;
         EXPECT_EQ(Utf8(e.email), c.email) << c.what;
         EXPECT_EQ(Utf8(e.latitude), c.latitude) << c.what;
@@ -332,8 +337,8 @@ TEST_F(DealerSearch, PartnerFieldsAsSent) {
     EXPECT_EQ(SelvaEngine::ParseDealerReply("<result-list><partner/></result-list>", 37, 0), nullptr);
 }
 
-// The distance is read as C's atof reads it in the C locale; only a value no
-// place on Earth has marks the slot empty.
+// The distance is read as C's atof reads it in the C locale; a value no place
+// on Earth has leaves the dealer with an unknown distance, not an empty slot.
 TEST(DealerDistance, ReadAsAtofReadsIt) {
     struct Case {
         char const* text;
@@ -341,15 +346,15 @@ TEST(DealerDistance, ReadAsAtofReadsIt) {
     } const cases[] = {
         {"2.5", 2500.0},   {"+3", 3000.0},      {"", 0.0},          {"abc", 0.0},     {"  1.5", 1500.0},
         {"3km", 3000.0},   {"1,5", 1000.0},     {".5", 500.0},      {"1e1", 10000.0}, {"0x10", 16000.0},
-        {"-", 0.0},        {"+", 0.0},          {"40000", 4.0e7},   {"40000.5", -1.0}, {"-3", -1.0},
-        {"inf", -1.0},     {"1e400", -1.0},
+        {"-", 0.0},        {"+", 0.0},          {"40000", 4.0e7},   {"40000.5", kUnknown}, {"-3", kUnknown},
+        {"inf", kUnknown}, {"1e400", kUnknown},  {"50000", kUnknown},
     };
     for (Case const& c : cases) {
         std::string const body =
             std::string("<result-list><partner><name>A</name><distance>") + c.text + "</distance></partner></result-list>";
         Array<SVLocationEntry*>* result = SelvaEngine::ParseDealerReply(body.data(), body.size(), 1);
         ASSERT_NE(result, nullptr) << c.text;
-        EXPECT_EQ((*result)[0]->distance, c.metres) << '"' << c.text << '"';
+        EXPECT_PRED2(SameDistance, (*result)[0]->distance, c.metres) << '"' << c.text << '"';
         Free(result);
     }
 }

@@ -196,6 +196,35 @@ TEST_P(ShowroomDealers, TheFirstDealersDistanceIsReadAsAtofReadsIt) {
     }
 }
 
+// A dealer the service puts farther than anywhere on Earth still shows in the
+// first slot, only without its distance; the dealers after it show as usual.
+TEST_P(ShowroomDealers, AnImplausibleDistanceLeavesOnlyItsOwnTextEmpty) {
+    Serve(200, Reply({Partner("Fernhandel", "1234", "a@b.de", "50000"),
+                      Partner("Autohaus Ulm", "+49 731 123", "info@autohaus.example", "2.5"),
+                      Partner("Garage Neu", "0731 9", "g@n.de", "7")}));
+    Open(1);
+    Search();
+    ASSERT_EQ(module->status(), M::kDealerList);
+    struct RowCase {
+        char const* name;
+        char const* distance;
+        bool active;
+    } const rows[] = {{"Fernhandel", "", true}, {"Autohaus Ulm", "2500 m", true}, {"Garage Neu", "7000 m", true},
+                      {"", "", false}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(Narrow(Row(k)->name), rows[k].name) << k;
+        EXPECT_EQ(Narrow(Row(k)->address), rows[k].active ? "Hauptstr. 1, Ulm" : "") << k;
+        EXPECT_EQ(Narrow(Row(k)->distance), rows[k].distance) << k;
+        EXPECT_EQ(Row(k)->active, rows[k].active) << k;
+    }
+    // Its detail page opens like any other.
+    PressAndSettle(Row(0));
+    EXPECT_EQ(module->status(), M::kDealerDetail);
+    PressAndSettle(module->backButton);
+    PressAndSettle(module->backButton);
+    EXPECT_EQ(module->status(), M::kMore);
+}
+
 // While the service has not answered, frames keep coming with the loading
 // disc turning; the back button leaves at once and drops the search, a late
 // reply still builds the list.

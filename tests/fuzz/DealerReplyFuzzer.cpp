@@ -1,5 +1,6 @@
 // The dealer search reply parser on arbitrary bytes. The first byte picks the
 // number of slots asked for; every filled text stays within its bound.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         for (SelvaEngine::String const* s : {&e->name, &e->street, &e->city, &e->zip_code, &e->phone1, &e->email,
                                              &e->latitude, &e->longitude})
             if (s->length > 512) abort();
-        if (e->distance != -1.0 && !(e->distance >= 0.0 && e->distance <= 40000000.0)) abort();
+        // An empty slot, a distance on Earth, or one not known.
+        if (e->distance != -1.0 && !std::isnan(e->distance) && !(e->distance >= 0.0 && e->distance <= 40000000.0))
+            abort();
     }
     ArrayReleaseClasses(*result);
     delete result;

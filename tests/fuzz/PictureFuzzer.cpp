@@ -1,7 +1,8 @@
 // The slideshow's picture decoder on arbitrary bytes. The first byte chooses:
 // bit 0 the rest is the picture as it is, else it edits a small JPEG our
-// encoder made. A decoded picture is whole and opaque; saved as PNG it reads
-// back pixel for pixel, and encoded as JPEG again it decodes to its size.
+// encoder made. A decoded picture is whole and opaque, of the size its header
+// gives and within the bound; saved as PNG it reads back pixel for pixel, and
+// encoded as JPEG again it decodes to its size.
 #include <png.h>
 
 #include <cstddef>
@@ -52,13 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (size < 1) return 0;
     static std::string const valid = Template();
     std::string const bytes = fuzz_support::FileFromInput(data[0] & 1, valid, data + 1, size - 1);
+    auto const* const jpegBytes = reinterpret_cast<unsigned char const*>(bytes.data());
+    int width = 0;
+    int height = 0;
+    bool const sized = kits::ReadJPEGSize(jpegBytes, bytes.size(), width, height);
     kits::RgbaImage picture;
     picture.width = -1;
-    if (!kits::DecodeJPEG(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), picture)) {
+    if (!kits::DecodeJPEG(jpegBytes, bytes.size(), picture)) {
         Check(picture.width == -1 && picture.pixels.empty());
         return 0;
     }
+    // What is decoded has the size its header gave, within the bound.
+    Check(sized && picture.width == width && picture.height == height);
     Check(picture.width > 0 && picture.height > 0);
+    Check(picture.width <= kits::kMaxDecodedSide && picture.height <= kits::kMaxDecodedSide);
     std::size_t const pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     Check(picture.pixels.size() == pixels * 4);
     for (std::size_t i = 3; i < picture.pixels.size(); i += 4) Check(picture.pixels[i] == 255);

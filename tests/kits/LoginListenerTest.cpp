@@ -1,6 +1,7 @@
 // The login listener against what anything on this machine can send it:
 // bodies it must never read or inflate, piles of idle connections, clients
-// that drip their request, and requests that are not the callback's GET.
+// that drip their request, requests that are not the callback's GET, and
+// state values that are nearly right.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -14,18 +15,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RssWatch.h"
+#include "crypto/SameSecret.h"
 #include "social/LoginListener.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using social::LoginListener;
+using testing_support::RssWatch;
 
 int PortOf(LoginListener const& listener) {
     std::string const url = listener.CallbackUrl();
@@ -81,40 +84,6 @@ int Browse(LoginListener const& listener, std::string const& extra = "&oauth_ver
     auto const res = client.Get(Target(listener, extra));
     return res ? res->status : -1;
 }
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The highest resident size above the start while it runs.
-class RssWatch {
-public:
-    RssWatch() : start_(ResidentKiB()), peak_(start_), thread_([this] {
-        while (!stop_) {
-            long const now = ResidentKiB();
-            if (now > peak_) peak_ = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }) {}
-    ~RssWatch() { Stop(); }
-    long GrowthKiB() {
-        Stop();
-        return peak_ - start_;
-    }
-
-private:
-    void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    long const start_;
-    std::atomic<long> peak_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 int OpenDescriptors() {
     int n = 0;
@@ -248,6 +217,73 @@ TEST(SocialLoginListenerBounds, ThousandsOfIdleConnectionsHoldFewDescriptorsAndN
     int status = 0;
     waitpid(child, &status, 0);
     for (int fd : {opened[0], opened[1], release[0], release[1]}) close(fd);
+}
+
+// A flood of connections that never send a byte pushes out its own kind: a
+// callback that has begun its request line keeps its place and is served.
+TEST(SocialLoginListenerBounds, IdleConnectionsMakeRoomBeforeACallbackUnderWay) {
+    LoginListener listener("/qq", {"oauth_verifier"});
+    ASSERT_TRUE(listener.Start());
+    int const port = PortOf(listener);
+    std::string const request = "GET " + Target(listener) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    int const callback = Connect(port);
+    ASSERT_GE(callback, 0);
+    ASSERT_TRUE(SendAll(callback, request.substr(0, 10)));
+    // With these the listener holds one more than its 16 and pushes one out.
+    std::vector<pollfd> sockets{{callback, POLLIN, 0}};
+    for (std::size_t i = 0; i < LoginListener::Limits().maxConnections; ++i) {
+        int const fd = Connect(port);
+        ASSERT_GE(fd, 0);
+        sockets.push_back({fd, POLLIN, 0});
+    }
+    ASSERT_GE(poll(sockets.data(), sockets.size(), 5000), 1);  // the one pushed out sees its end
+    EXPECT_EQ(sockets[0].revents, 0) << "the callback under way was pushed out";
+    EXPECT_NE(sockets[1].revents, 0) << "the oldest idle connection stayed";
+
+    ASSERT_TRUE(SendAll(callback, request.substr(10)));
+    std::string const answer = ReadAnswer(callback);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 40);
+    EXPECT_EQ(listener.Poll(nullptr), LoginListener::Outcome::Called);
+    for (pollfd const& p : sockets) close(p.fd);
+}
+
+// Only the whole state value opens the callback: one that differs in a
+// character, or is shorter or longer, is refused and the listener waits on.
+TEST(SocialLoginListenerBounds, TheStateMustMatchInFull) {
+    LoginListener listener("/qq", {"oauth_verifier"});
+    ASSERT_TRUE(listener.Start());
+    std::string const state = listener.StateValue();
+    ASSERT_EQ(state.size(), 32u);
+    auto changed = [&](std::size_t at) {
+        std::string s = state;
+        s[at] = s[at] == '0' ? '1' : '0';
+        return s;
+    };
+    struct Case {
+        char const* what;
+        std::string state;
+        int status;
+    } const cases[] = {
+        {"first character wrong", changed(0), 400},
+        {"last character wrong", changed(31), 400},
+        {"one short", state.substr(0, 31), 400},
+        {"one more", state + "0", 400},
+        {"empty", "", 400},
+        {"right", state, 200},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kits::SameSecret(c.state, state), c.status == 200);
+        httplib::Client client("127.0.0.1", PortOf(listener));
+        client.set_connection_timeout(2);
+        client.set_read_timeout(2);
+        auto const res = client.Get("/qq?state=" + c.state + "&oauth_verifier=v");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(listener.Poll(nullptr),
+                  c.status == 200 ? LoginListener::Outcome::Called : LoginListener::Outcome::Waiting);
+    }
+    EXPECT_TRUE(kits::SameSecret("", ""));
 }
 
 // A client that sends its request a byte at a time, until its socket fails or `limit` passes.

@@ -110,4 +110,44 @@ TEST(Photos, JpegDecodesBackToOpaquePixelsAndRefusesBrokenBytes) {
     }
 }
 
+// Pictures are decoded up to 4096 a side. The size comes from the header
+// alone, so a larger picture is refused before any of its pixels is decoded.
+TEST(Photos, JpegSizeComesFromTheHeaderAndBoundsTheDecode) {
+    struct Case {
+        int width, height;
+        bool decoded;
+    } const cases[] = {{4096, 2, true}, {4097, 2, false}, {2, 4097, false}, {33, 17, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(kits::EncodeJPEG(Pattern(c.width, c.height), 50, bytes));
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(kits::ReadJPEGSize(bytes.data(), bytes.size(), width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        kits::RgbaImage out;
+        out.width = 7;
+        EXPECT_EQ(kits::DecodeJPEG(bytes.data(), bytes.size(), out), c.decoded);
+        EXPECT_EQ(out.width, c.decoded ? c.width : 7);
+
+        // Cut right after the scan header, no pixel data left: the size is still read.
+        std::size_t scan = 2;
+        while (scan + 4 <= bytes.size() && !(bytes[scan] == 0xFF && bytes[scan + 1] == 0xDA))
+            scan += 2 + (std::size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]);
+        ASSERT_LT(scan + 4, bytes.size());
+        std::size_t const headerEnd = scan + 2 + (std::size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]);
+        width = height = 0;
+        EXPECT_TRUE(kits::ReadJPEGSize(bytes.data(), headerEnd, width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_FALSE(kits::DecodeJPEG(bytes.data(), headerEnd, out));
+    }
+    std::vector<unsigned char> const garbage(100, 0x42);
+    int width = 5;
+    int height = 5;
+    EXPECT_FALSE(kits::ReadJPEGSize(garbage.data(), garbage.size(), width, height));
+    EXPECT_FALSE(kits::ReadJPEGSize(nullptr, 0, width, height));
+    EXPECT_EQ(width, 5);
+}
+
 }  // namespace

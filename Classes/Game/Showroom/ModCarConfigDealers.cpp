@@ -1,5 +1,6 @@
 // The showroom's dealer pages: search, list, detail and error.
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "GameData.h"
@@ -173,9 +174,11 @@ bool ModCarConfig::createDealerButtons(Array<SVLocationEntry*>* found) {
     for (unsigned int i = 0; i < 4; ++i) {
         MenuButtonDealer* row = static_cast<MenuButtonDealer*>((*dealerButtons)[int(i)]);
         SVLocationEntry const* entry = i < dealers->length ? (*dealers)[int(i)] : nullptr;
-        if (entry && entry->distance >= 0.0) {
-            row->setData(int(i), entry->name, entry->street + String(", ", false) + entry->city,
-                         String(WholeMetres(entry->distance)) + String(" m", false));
+        // Below 0 is an empty slot; an unknown distance (NaN) is a dealer without its distance text.
+        if (entry && !(entry->distance < 0.0)) {
+            String const distance =
+                std::isnan(entry->distance) ? String() : String(WholeMetres(entry->distance)) + String(" m", false);
+            row->setData(int(i), entry->name, entry->street + String(", ", false) + entry->city, distance);
             row->setActive(true);
         } else {
             row->setData(int(i), String(), String(), String());
