@@ -248,6 +248,7 @@ void MVStat::loadSessions() {
 
 void MVStat::postData() {
     State& st = state();
+    if (st.off) return;
     StatSettings const s = Settings();
     bool taken = false;
     if (UploadsOn(s)) {
