@@ -371,6 +371,11 @@ public:
             GameData::release();
             return true;
         });
+        // The child's ends: a child that dies then ends the parent's reads.
+        for (int* fd : {&toChild_[0], &toParent_[1]}) {
+            close(*fd);
+            *fd = -1;
+        }
         char c = 0;
         loaded_ = read(toParent_[0], &c, 1) == 1;
     }
