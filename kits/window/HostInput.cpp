@@ -104,16 +104,23 @@ void HostInput::ReleaseKeys() {
 }
 
 namespace {
-bool KeyOf(SDL_Keycode sym, HostKey& key) {
-    switch (sym) {
+bool KeyOf(SDL_Keysym const& k, HostKey& key) {
+    switch (k.sym) {
         case SDLK_UP: key = HostKey::Up; return true;
         case SDLK_DOWN: key = HostKey::Down; return true;
         case SDLK_SPACE: key = HostKey::Space; return true;
         case SDLK_a: key = HostKey::A; return true;
         case SDLK_z: key = HostKey::Z; return true;
         case SDLK_ESCAPE: key = HostKey::Escape; return true;
-        default: return false;
+        default: break;
     }
+    // A layout without Latin letters (Cyrillic, Arabic) gives its own
+    // characters: there A and Z are the keys where they lie.
+    bool const foreignLetter = k.sym > 0x7F && (k.sym & SDLK_SCANCODE_MASK) == 0;
+    if (foreignLetter && k.scancode == SDL_SCANCODE_A) key = HostKey::A;
+    else if (foreignLetter && k.scancode == SDL_SCANCODE_Z) key = HostKey::Z;
+    else return false;
+    return true;
 }
 }  // namespace
 
@@ -199,7 +206,7 @@ void HostInput::Handle(SDL_Event const& event) {
         case SDL_KEYUP: {
             SDL_Keycode const sym = event.key.keysym.sym;
             HostKey key;
-            if (KeyOf(sym, key)) {
+            if (KeyOf(event.key.keysym, key)) {
                 Key(key, event.type == SDL_KEYDOWN);
                 return;
             }

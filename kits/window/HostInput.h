@@ -23,7 +23,8 @@ struct HostTouch {
     int clicks = 1;
 };
 
-// Keys by their label (the layout's keycode); the arrows as they lie.
+// Keys by their label (the layout's keycode); A and Z by where they lie on a
+// layout without Latin letters.
 enum class HostKey { Up, Down, Space, A, Z, Escape };
 constexpr int kHostKeyCount = 6;
 

@@ -49,13 +49,15 @@ protected:
         Frames(2);
     }
 
-    static void Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    // `where`: the key's place, when the layout gives it another label than the US one.
+    static void Key(Uint32 type, SDL_Keycode key, bool repeat = false,
+                    SDL_Scancode where = SDL_SCANCODE_UNKNOWN) {
         SDL_Event e{};
         e.type = type;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.keysym.scancode = where != SDL_SCANCODE_UNKNOWN ? where : SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
     }
     static void Focus(Uint8 event) { shell_test::PushWindowEvent(event); }
@@ -111,6 +113,7 @@ TEST_F(ShellKeys, KeysAreTheFingersAndSwipesOfTheRunningRace) {
         SDL_Keycode key;
         bool brake, gas;  // held while the key is
         int shift;        // gear change of a press
+        SDL_Scancode where = SDL_SCANCODE_UNKNOWN;
     } const cases[] = {
         {"Down holds the brake", true, SDLK_DOWN, true, false, 0},
         {"Space holds the brake", true, SDLK_SPACE, true, false, 0},
@@ -119,6 +122,9 @@ TEST_F(ShellKeys, KeysAreTheFingersAndSwipesOfTheRunningRace) {
         {"Down without automatic gas: the brake on its half", false, SDLK_DOWN, true, false, 0},
         {"A shifts up", true, SDLK_a, false, false, 1},
         {"Z shifts down", true, SDLK_z, false, false, -1},
+        {"a Cyrillic layout's key on A shifts up", true, 0x444, false, false, 1, SDL_SCANCODE_A},
+        {"an Arabic layout's key on Z shifts down", true, 0x626, false, false, -1, SDL_SCANCODE_Z},
+        {"an Arabic layout's key on Q does nothing", true, 0x636, false, false, 0, SDL_SCANCODE_Q},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,9 +132,9 @@ TEST_F(ShellKeys, KeysAreTheFingersAndSwipesOfTheRunningRace) {
         GameData::auto_gas = c.autoGas;
         gui().SetControls(GameData::steer_mode, c.autoGas);
         int const before = gear();
-        Key(SDL_KEYDOWN, c.key);
+        Key(SDL_KEYDOWN, c.key, false, c.where);
         Frames(1);
-        Key(SDL_KEYDOWN, c.key, true);  // the key repeats while held: no new press
+        Key(SDL_KEYDOWN, c.key, true, c.where);  // the key repeats while held: no new press
         Frames(1);
         EXPECT_EQ(c.brake, gui().BrakeTouched());
         EXPECT_EQ(c.brake, model().brake);
@@ -143,7 +149,7 @@ TEST_F(ShellKeys, KeysAreTheFingersAndSwipesOfTheRunningRace) {
             EXPECT_EQ(1000, held.timer);
         }
         EXPECT_EQ(before + c.shift, gear());
-        Key(SDL_KEYUP, c.key);
+        Key(SDL_KEYUP, c.key, false, c.where);
         Frames(2);
         EXPECT_FALSE(gui().BrakeTouched());
         EXPECT_FALSE(gui().GasTouched());
