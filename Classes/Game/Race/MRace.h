@@ -64,6 +64,8 @@ public:
     void OnSuspend() override;
     void OnResume() override;
     bool ShowLoadingScreen() override { return true; }
+    // The HUD's font for the language and screen of the game state.
+    void MakeHudFont();
     void initializeLensFlare(int x, int y, int z, bool enable, bool withSun);
     // Hands car `carIndex`'s tuning to a freshly constructed car.
     void doCarSetup(Car* car, int carIndex);
