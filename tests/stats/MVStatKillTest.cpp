@@ -40,10 +40,16 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
     int sessions = WholeSessions();
     ASSERT_GT(sessions, 0);
     for (int t = 0; t < 300; ++t) {
-        auto const storeOnAndOn = [&] {
-            for (int k = 0; k < 1000000; ++k) StoreOne(1000 + k);
+        auto const storeOnAndOn = [&](testing_support::PieceDone const& done) {
+            for (int k = 0; k < 1000000; ++k) {
+                StoreOne(1000 + k);
+                done();
+            }
         };
-        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, window.Next(random)), testing_support::KillEnd::NoChild);
+        int stored = 0;
+        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, window.Next(random), &stored),
+                  testing_support::KillEnd::NoChild);
+        window.Finished(stored);
         ++trials;
         int const now = WholeSessions();
         if (now < 0) {
@@ -51,12 +57,7 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
             break;
         }
         if (now < sessions) ++lost;
-        if (now > sessions) {
-            ++grown;
-            window.SawNew();
-        } else {
-            window.SawOld();
-        }
+        if (now > sessions) ++grown;
         sessions = now;
         // Keep the store small so each trial's rewrite stays quick.
         if (sessions > 60) {
