@@ -323,6 +323,7 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    FileRoots memory(testing_support::MemoryFolder());
     AddPlaylist({"1", "22", "333"});
     auto write = [](int version) {
         GameData::volumeMusic = version ? 10.0f : 90.0f;
@@ -331,7 +332,7 @@ TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         return true;
     };
     testing_support::KillReport const report =
-        testing_support::KillWhileWriting(roots.WritablePath("velmira_gd"), write, 300, 12);
+        testing_support::KillWhileWriting(memory.WritablePath("velmira_gd"), write, 300, 12);
     EXPECT_EQ(report.trials, 300);
     EXPECT_EQ(report.torn, 0) << report.tornExample;
     EXPECT_EQ(report.childErrors, 0);

@@ -26,6 +26,9 @@ protected:
 };
 
 TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
+    testing_support::TempDir const memory(testing_support::MemoryFolder());
+    settings_.folder = memory.file("Stat");
+    Apply();
     StoreOne(100);
     auto const timed = std::chrono::steady_clock::now();
     int const warmUp = 5;
