@@ -405,12 +405,21 @@ TEST_F(SaveFileTest, TwoInstancesKeepEachOthersRecordsAndSettings) {
     EXPECT_EQ(GameData::cam_type, 2);
 }
 
-// A playlist far past 1 MiB, as the writer produces it, comes back whole.
+// A playlist past 1 MiB, as the writer produces it, comes back whole. Its
+// entries have the longest length read, so fewer of them pass the mark (the
+// reader grows its array one entry at a time, quadratic under the sanitizers'
+// allocator).
 TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
+    unsigned int const songs = (1u << 20) / (4 + kMaxPlaylistEntryLength) + 100;
+    std::vector<SelvaEngine::String*> entries;
+    std::string lastId;
+    for (unsigned int i = 0; i < songs; ++i) {
+        lastId = std::to_string(18446744073709000000ull + i);
+        lastId.insert(0, kMaxPlaylistEntryLength - lastId.size(), '0');
+        entries.push_back(new SelvaEngine::String(lastId.c_str(), false));
+    }
     GameData::playlist = new Array<SelvaEngine::String*>();
-    unsigned int const songs = 60000;
-    for (unsigned int i = 0; i < songs; ++i)
-        ArrayAdd(new SelvaEngine::String(std::to_string(18446744073709000000ull + i).c_str(), false), *GameData::playlist);
+    ArraySet(entries.data(), songs, *GameData::playlist);
     GameData::time_trial_record[2] = 55555;
     RecordStoreWrite();
     ASSERT_GT(Saved().size(), std::size_t{1} << 20);
@@ -423,9 +432,10 @@ TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
     RecordStoreRead();
     ASSERT_NE(GameData::playlist, nullptr);
     ASSERT_EQ(GameData::playlist->length, songs);
+    EXPECT_EQ(GameData::playlist->elements[songs - 1]->Compare(lastId.c_str()), 0);
     EXPECT_EQ(GameData::time_trial_record[2], 55555);
     RecordStoreWrite();
-    EXPECT_EQ(Saved().size(), 236u + songs * (4 + 20));
+    EXPECT_EQ(Saved().size(), 236u + songs * (4 + kMaxPlaylistEntryLength));
 }
 
 // A save that is there but can't be read is said in one line and is never
