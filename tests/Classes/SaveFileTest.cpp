@@ -333,6 +333,7 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    FileRoots memory(testing_support::MemoryFolder());
     AddPlaylist({"1", "22", "333"});
     auto write = [](int version) {
         GameData::volumeMusic = version ? 10.0f : 90.0f;
@@ -341,7 +342,7 @@ TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         return true;
     };
     testing_support::KillReport const report =
-        testing_support::KillWhileWriting(roots.WritablePath("velmira_gd"), write, 300, 12);
+        testing_support::KillWhileWriting(memory.WritablePath("velmira_gd"), write, 300, 12);
     EXPECT_EQ(report.trials, 300);
     EXPECT_EQ(report.torn, 0) << report.tornExample;
     EXPECT_EQ(report.childErrors, 0);
@@ -521,12 +522,21 @@ TEST_F(SaveFileTest, EachCarsRimAndColourMergeOnTheirOwn) {
     }
 }
 
-// A playlist far past 1 MiB, as the writer produces it, comes back whole.
+// A playlist past 1 MiB, as the writer produces it, comes back whole. Its
+// entries have the longest length read, so fewer of them pass the mark (the
+// reader grows its array one entry at a time, quadratic under the sanitizers'
+// allocator).
 TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
+    unsigned int const songs = (1u << 20) / (4 + kMaxPlaylistEntryLength) + 100;
+    std::vector<SelvaEngine::String*> entries;
+    std::string lastId;
+    for (unsigned int i = 0; i < songs; ++i) {
+        lastId = std::to_string(18446744073709000000ull + i);
+        lastId.insert(0, kMaxPlaylistEntryLength - lastId.size(), '0');
+        entries.push_back(new SelvaEngine::String(lastId.c_str(), false));
+    }
     GameData::playlist = new Array<SelvaEngine::String*>();
-    unsigned int const songs = 60000;
-    for (unsigned int i = 0; i < songs; ++i)
-        ArrayAdd(new SelvaEngine::String(std::to_string(18446744073709000000ull + i).c_str(), false), *GameData::playlist);
+    ArraySet(entries.data(), songs, *GameData::playlist);
     GameData::time_trial_record[2] = 55555;
     RecordStoreWrite();
     ASSERT_GT(Saved().size(), std::size_t{1} << 20);
@@ -539,9 +549,10 @@ TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
     RecordStoreRead();
     ASSERT_NE(GameData::playlist, nullptr);
     ASSERT_EQ(GameData::playlist->length, songs);
+    EXPECT_EQ(GameData::playlist->elements[songs - 1]->Compare(lastId.c_str()), 0);
     EXPECT_EQ(GameData::time_trial_record[2], 55555);
     RecordStoreWrite();
-    EXPECT_EQ(Saved().size(), 236u + songs * (4 + 20));
+    EXPECT_EQ(Saved().size(), 236u + songs * (4 + kMaxPlaylistEntryLength));
 }
 
 // A save that is there but can't be read, or is longer than any the game
