@@ -2,6 +2,8 @@
 
 #include "GameData.h"
 
+static_assert(sizeof(GameData::key_controls_held) == kKeyControlCount, "a held mask per control");
+
 namespace {
 int Index(KeyControl control) { return static_cast<int>(control); }
 unsigned char Bit(int n) { return static_cast<unsigned char>(1u << n); }

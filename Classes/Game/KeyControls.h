@@ -6,6 +6,7 @@
 // not running (menus, loading, background) never reaches it later.
 
 enum class KeyControl { Brake, Gas, ShiftUp, ShiftDown, Pause };
+constexpr int kKeyControlCount = 5;
 
 // The shell: key `key` (0..7, the shell's own numbering) went down or up.
 // Several keys may hold one control; it is held while any of them is.

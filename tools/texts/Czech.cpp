@@ -38,7 +38,7 @@ Wording const kCzech[] = {
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
-     "Objíždějte kužely střídavě zleva a zprava, vždy brankou vedle kuželu. Každý sražený kužel přidá tři "
+     "Objíždějte kužely střídavě zleva a zprava, vždy brankou vedle kužele. Každý sražený kužel přidá tři "
      "sekundy, každá vynechaná branka deset sekund. Řiďte nakláněním zařízení (šipky vlevo a vpravo na "
      "klávesnici) nebo šipkami na obrazovce."},
     {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "

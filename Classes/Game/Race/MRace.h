@@ -117,8 +117,8 @@ public:
     void OnTouchMove(int x, int y, void* touch) override;
     void OnTouchEnd(int x, int y, void* touch) override;
     // The keys that stand in for the touch controls, at the start of a frame:
-    // Escape taps the pause button; while the controls take touches the
-    // pedal keys hold their areas and the shift keys swipe.
+    // the pause key taps the pause button; while the controls take touches
+    // the pedal keys hold their areas and the shift keys swipe.
     void TakeKeys();
     void DisplayCurrentPlaylistSong();
     // The song title's alpha at t ms left, and whether artist and title fit on one line.
