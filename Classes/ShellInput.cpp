@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "ApplicationManager.h"
 #include "Engine.h"
+#include "KeyControls.h"
 #include "MVStat.h"
 #include "PaintCanvas.h"
 #include "SVCommunityToolsCpp.h"
@@ -41,6 +42,22 @@ std::vector<ViewTouch> ToView(AppView const& view, std::vector<kits::HostTouch> 
                                    canvas->GetGameOrientation(), view.scaleFactor()));
     return out;
 }
+
+// The keys that stand in for the race's touch controls.
+struct KeyMapping {
+    kits::HostKey key;
+    KeyControl control;
+};
+constexpr KeyMapping kKeyControls[] = {
+    {kits::HostKey::Down, KeyControl::Brake},  {kits::HostKey::Space, KeyControl::Brake},
+    {kits::HostKey::Up, KeyControl::Gas},      {kits::HostKey::A, KeyControl::ShiftUp},
+    {kits::HostKey::Z, KeyControl::ShiftDown}, {kits::HostKey::Escape, KeyControl::Pause},
+};
+
+void HandKeyToGame(kits::HostKey key, bool down) {
+    for (KeyMapping const& m : kKeyControls)
+        if (m.key == key) SetKeyControl(m.control, static_cast<int>(key), down);
+}
 }  // namespace
 
 bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> const& events, int windowWidth,
@@ -59,6 +76,10 @@ bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> 
             case Kind::TouchesEnded:
                 if (hasEngine)
                     view->touchesEnded(ToView(*view, e.touches, windowWidth, windowHeight), e.touchesInEvent);
+                break;
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                HandKeyToGame(e.key, e.kind == Kind::KeyDown);
                 break;
             case Kind::FocusLost:
                 controller.applicationWillResignActive();
@@ -97,6 +118,7 @@ bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<ki
         view->drawView();
         controller.presentSlide();
     }
+    EndKeyControlTick();
     // A pushed share screen runs beside the slowed game.
     controller.updatePushedScreens();
     // Logins, closed community screens and statistics uploads finish here.

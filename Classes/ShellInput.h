@@ -1,8 +1,10 @@
 #pragma once
 // Hands the window's input of one frame to the application delegate and its
 // view: window pixels go back through the present's turn to the view's
-// portrait points; focus loss ends every finger, then the program resigns
-// and goes to the background; typed text goes to the hidden text field.
+// portrait points; the keys that stand in for the race's touch controls go to
+// the game state's key mailbox; focus loss ends every finger and key, then the
+// program resigns and goes to the background; typed text goes to the hidden
+// text field.
 
 #include <vector>
 
@@ -23,8 +25,9 @@ bool DispatchHostEvents(AppController& controller, std::vector<kits::HostEvent> 
                         int windowHeight);
 
 // One tick of the program: the frame's input to the delegate, a tilt sample,
-// the view's frame when its timer runs, then the pushed share screen, the
-// community layer's and the statistics' pending answers. `events` is scratch space kept between ticks.
+// the view's frame when its timer runs (key presses it did not take end with
+// the tick), then the pushed share screen, the community layer's and the
+// statistics' pending answers. `events` is scratch space kept between ticks.
 // Returns false once the window asked to close.
 bool ShellTick(AppController& controller, kits::HostInput& input, std::vector<kits::HostEvent>& events,
                TiltAccelerometer& accelerometer, int windowWidth, int windowHeight, long long monotonicMillis);

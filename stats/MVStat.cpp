@@ -21,6 +21,7 @@
 #include "crypto/Md5.h"
 #include "StatStore.h"
 #include "files/AtomicFile.h"
+#include "files/SayOnce.h"
 #include "files/StaleTemporaries.h"
 #include "net/Http.h"
 #include "net/UrlEncode.h"
@@ -51,6 +52,9 @@ struct State {
     std::unique_ptr<kits::AsyncRequest> upload;
     std::string sent;  // the store bytes the running upload carries
     bool toldUploadsOff = false;
+    // The session counter could not be used: nothing is counted, stored or
+    // sent for the rest of the run.
+    bool off = false;
 };
 
 State& state() {
@@ -63,14 +67,22 @@ StatSettings Settings() {
     return st.override ? *st.override : StatSettings::FromEnvironment();
 }
 
-// Made once per device and kept with the store.
+// Made once per device and kept with the store. Something there that isn't
+// a file this program could have written (a folder, a pipe) is left alone,
+// named once per run, and the run goes on with an id of its own.
 std::string DeviceId(StatSettings const& s) {
     std::string const path = s.folder + "/deviceid";
     std::string id;
-    if (kits::ReadWholeFile(path, &id) && id.size() == 32) return id;
+    kits::ReadOutcome const outcome = kits::ReadRegularFile(path, 64, &id);
+    if (outcome == kits::ReadOutcome::Read && id.size() == 32) return id;
     unsigned char random[16];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return std::string(32, '0');
     id = kits::LowerHex(random, sizeof random);
+    if (outcome == kits::ReadOutcome::NotRegular || outcome == kits::ReadOutcome::Failed) {
+        kits::SayOnceAbout(stderr, path, "Usage statistics: the device id file %s %s; it is left alone\n", path.c_str(),
+                           kits::Describe(outcome));
+        return id;
+    }
     kits::WriteFileAtomically(path, id);
     return id;
 }
@@ -179,6 +191,7 @@ std::string MVStat::CutName(std::string const& name) { return SelvaEngine::Utf8P
 
 void MVStat::initAndStartWithAppCode(char const* appCode) {
     State& st = state();
+    if (st.off) return;
     StatSettings const s = Settings();
     kits::MakeFolders(s.folder);
     kits::RemoveStaleTemporaries(s.folder);
@@ -188,7 +201,7 @@ void MVStat::initAndStartWithAppCode(char const* appCode) {
     st.connected = true;
     st.running = true;
     loadSessions();
-    if (st.connected && st.current.sID == 0) {
+    if (st.running && st.connected && st.current.sID == 0) {
         // The first session ever is stored and sent at once, still open.
         saveSession();
         loadSessions();
@@ -210,13 +223,21 @@ void MVStat::end() {
 }
 
 void MVStat::saveSession() {
+    if (state().off) return;
     stat_store::AppendSession(Settings().folder, state().current.record());
 }
 
 void MVStat::loadSessions() {
     State& st = state();
+    if (st.off) return;
     StatSettings const s = Settings();
-    st.current.sID = stat_store::TakeSessionId(s.folder);
+    std::optional<int32_t> const id = stat_store::TakeSessionId(s.folder);
+    if (!id) {
+        st.off = true;
+        st.running = false;
+        return;
+    }
+    st.current.sID = *id;
     std::vector<SessionStruct> sessions;
     std::optional<std::string> const stored = stat_store::ReadStore(s.folder, &sessions);
     if (!stored || !UploadsOn(s)) return;
@@ -227,6 +248,7 @@ void MVStat::loadSessions() {
 
 void MVStat::postData() {
     State& st = state();
+    if (st.off) return;
     StatSettings const s = Settings();
     bool taken = false;
     if (UploadsOn(s)) {

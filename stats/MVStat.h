@@ -33,7 +33,8 @@ public:
     static constexpr std::size_t kMaxNameLength = 40;
 
     // Starts a session and sends the stored ones. appCode: the application
-    // code (VELMIRA_STATS_APP for the program).
+    // code (VELMIRA_STATS_APP for the program). A session counter that can't
+    // be read or written turns the statistics off for the rest of the run.
     static void initAndStartWithAppCode(char const* appCode);
     // Counted in the running session; dropped while none runs.
     static void addAction(char const* name);

@@ -9,6 +9,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
+#include "files/SayOnce.h"
 
 namespace stat_store {
 
@@ -53,9 +54,17 @@ bool Say(char const* line) {
     return false;
 }
 
-// Reads the store (the lock held). False when it is there but can't be used;
-// *present says whether there was one. A store larger than this program
-// writes, or bytes after the last whole record, are set aside.
+// Said once per run: a lock that can't be taken now won't be later either.
+void SayIfUnlocked(kits::FolderLock const& lock, std::string const& folder) {
+    if (!lock.Held())
+        kits::SayOnceAbout(stderr, folder + "/" + kLockName,
+                           "Usage statistics: the store's lock %s/%s could not be taken; going on without it\n",
+                           folder.c_str(), kLockName);
+}
+
+// Reads the store (the lock held). False when it is there but can't be used,
+// said once per run; *present says whether there was one. A store larger than
+// this program writes, or bytes after the last whole record, are set aside.
 bool Load(std::string const& folder, Store* store, bool* present) {
     std::string bytes;
     kits::ReadOutcome const outcome = kits::ReadRegularFile(StorePath(folder), kMaxStoreBytes, &bytes);
@@ -69,8 +78,9 @@ bool Load(std::string const& folder, Store* store, bool* present) {
         return true;
     }
     if (outcome != kits::ReadOutcome::Read) {
-        std::fprintf(stderr, "Usage statistics: the store %s %s; it is left alone\n", StorePath(folder).c_str(),
-                     kits::Describe(outcome));
+        kits::SayOnceAbout(stderr, StorePath(folder),
+                           "Usage statistics: the store %s %s; it is left alone and no session is stored\n",
+                           StorePath(folder).c_str(), kits::Describe(outcome));
         return false;
     }
     std::size_t const used = Split(bytes, &store->records);
@@ -93,38 +103,55 @@ bool Save(std::string const& folder, Store const& store) {
 std::string CounterPath(std::string const& folder) { return folder + "/sessioncount"; }
 std::string StorePath(std::string const& folder) { return folder + "/stat.out"; }
 
-int32_t TakeSessionId(std::string const& folder) {
+std::optional<int32_t> TakeSessionId(std::string const& folder) {
     kits::MakeFolders(folder);
     kits::FolderLock const lock(folder, kLockName);
-    if (!lock.Held()) Say("the store's lock could not be taken; going on without it");
+    SayIfUnlocked(lock, folder);
+    std::string const path = CounterPath(folder);
     int32_t value = 0;
     kits::ReadOutcome outcome;
-    int const fd = kits::OpenRegularFile(CounterPath(folder), &outcome);
+    int const fd = kits::OpenRegularFile(path, &outcome);
     if (fd >= 0) {
         // Only the first four bytes count; anything after them is ignored and not written back.
         unsigned char bytes[4];
-        if (pread(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes)) std::memcpy(&value, bytes, 4);
+        ssize_t const n = pread(fd, bytes, sizeof bytes, 0);
         close(fd);
-    } else if (outcome != kits::ReadOutcome::Missing) {
-        std::fprintf(stderr, "Usage statistics: the session counter %s %s; counting again\n",
-                     CounterPath(folder).c_str(), kits::Describe(outcome));
+        if (n < 0) outcome = kits::ReadOutcome::Failed;
+        if (n == static_cast<ssize_t>(sizeof bytes)) std::memcpy(&value, bytes, 4);
+    }
+    // Counting again from 0 would hand out ids the store already holds.
+    if (outcome != kits::ReadOutcome::Read && outcome != kits::ReadOutcome::Missing) {
+        std::fprintf(stderr, "Usage statistics: the session counter %s %s; statistics are off for this run\n",
+                     path.c_str(), kits::Describe(outcome));
+        return std::nullopt;
     }
     if (value < 0 || value == INT32_MAX) {
         Say("the session counter was out of range, starting again at 1");
         value = 1;
     }
     int32_t const next = value + 1;
-    kits::WriteFileAtomically(CounterPath(folder), std::string(reinterpret_cast<char const*>(&next), 4));
+    if (kits::WriteFileAtomically(path, std::string(reinterpret_cast<char const*>(&next), 4)) !=
+        kits::WriteOutcome::Written) {
+        std::fprintf(stderr,
+                     "Usage statistics: the session counter %s could not be written; statistics are off for this run\n",
+                     path.c_str());
+        return std::nullopt;
+    }
     return value;
 }
 
 bool AppendSession(std::string const& folder, std::string const& record) {
-    if (!kits::MakeFolders(folder)) return Say("the store's folder could not be made; the session is not stored");
+    if (!kits::MakeFolders(folder)) {
+        kits::SayOnceAbout(stderr, folder,
+                           "Usage statistics: the store's folder %s could not be made; no session is stored\n",
+                           folder.c_str());
+        return false;
+    }
     kits::FolderLock const lock(folder, kLockName);
-    if (!lock.Held()) Say("the store's lock could not be taken; going on without it");
+    SayIfUnlocked(lock, folder);
     Store store;
     bool present = false;
-    if (!Load(folder, &store, &present)) return Say("the session is not stored");
+    if (!Load(folder, &store, &present)) return false;
     if (record.size() > kMaxStoreBytes) return Say("the session is larger than the store may grow; not stored");
     store.records.push_back(record);
     std::size_t dropped = 0;

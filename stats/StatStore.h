@@ -21,10 +21,13 @@ std::string CounterPath(std::string const& folder);
 std::string StorePath(std::string const& folder);
 
 // The id the running session takes; the counter then holds the next one.
-int32_t TakeSessionId(std::string const& folder);
+// nullopt, with a line, when the counter is there but can't be read, or can't
+// be written: no id is handed out that the store may already hold.
+std::optional<int32_t> TakeSessionId(std::string const& folder);
 
 // Appends one session record, dropping the oldest ones (with a line) when the
-// store would pass its bound. False, with a line, when it was not stored.
+// store would pass its bound. False when it was not stored, with a line (a
+// store or folder that can't be used is named once per run).
 bool AppendSession(std::string const& folder, std::string const& record);
 
 // The store's sessions and their bytes; nullopt when there is no store. What

@@ -9,18 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "CourseBarriers.h"
+#include "CourseRoute.h"
 #include "TrackGround.h"
 #include "TrackPieces.h"
 
 namespace tools {
 
+using namespace course;
+
 namespace {
 
-constexpr int kTile = 4096;
-constexpr double kHalf = 2048.0;
-constexpr int kWidth = 76;   // wide enough that the map's right part stays on its picture
-constexpr int kHeight = 48;
-constexpr double kSpacing = 2000.0;     // control points apart along the route
 constexpr double kSectionStep = 128.0;  // ribbon cross-sections apart
 constexpr double kLineHalf = 40.0;      // the dashed centre marking
 constexpr double kDash = 512.0;
@@ -29,128 +28,7 @@ constexpr float kUnderlayY = -4.0f;      // the grass under a ribbon piece
 constexpr double kKerbEdge = kCourseRoadHalf + kCourseKerbWidth;
 
 // Pieces placed beside the ribbon; their meshes are the track writer's.
-constexpr unsigned short kTunnelPiece = 1081, kGrassPlate = 2335, kWallPiece = 1604;
-
-struct V2 {
-    double x, z;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.z + b.z}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.z - b.z}; }
-V2 operator*(V2 a, double k) { return {a.x * k, a.z * k}; }
-double Dot(V2 a, V2 b) { return a.x * b.x + a.z * b.z; }
-double Cross(V2 a, V2 b) { return a.x * b.z - a.z * b.x; }
-double Length(V2 a) { return std::sqrt(Dot(a, a)); }
-V2 Unit(V2 a) { return a * (1.0 / Length(a)); }
-V2 Left(V2 t) { return {-t.z, t.x}; }  // a quarter turn toward +z when heading +x
-
-// ---- The route: straight legs between corners, each corner rounded with its radius ----
-
-struct Corner {
-    double x, z, radius;
-};
-// Driven east from the start; the split lines and the finish sit on the legs.
-Corner const kCorners[] = {
-    {107000, 143360, 8000},  {118460, 131900, 8000},   // the esses down over the first split line
-    {135168, 131900, 12000}, {135168, 2600, 12000},    // the long run north through a tunnel
-    {212000, 2600, 12000},   {229880, 20480, 12000},   // a kink after the second split line
-    {278528, 20480, 14000},  {278528, 176128, 14000},  // south through a tunnel over the third split line
-    {196000, 176128, 6000},  {183712, 163840, 6000},   // the tight jog, gravel outside
-    {70000, 163840, 10000},  {70000, 143360, 10000},   // round onto the start straight
-};
-constexpr int kCornerCount = sizeof kCorners / sizeof kCorners[0];
-V2 const kStart{100352, 143360};
-// Tunnels on the two long straights along z (tile column, first and last row).
-int const kTunnels[2][3] = {{33, 20, 22}, {68, 22, 24}};
-
-struct PathPart {
-    bool arc = false;
-    V2 from{}, dir{};      // a leg
-    V2 centre{};           // a bend
-    double radius = 0, angle0 = 0, turn = 0;  // turn: +1 toward Left(heading), -1 the other way
-    double length = 0;
-    V2 At(double d) const {
-        if (!arc) return from + dir * d;
-        double const a = angle0 + turn * d / radius;
-        return {centre.x + radius * std::cos(a), centre.z + radius * std::sin(a)};
-    }
-};
-
-std::vector<PathPart> Route() {
-    std::vector<PathPart> parts;
-    V2 previousEnd{};
-    V2 firstStart{};
-    for (int i = 0; i < kCornerCount; ++i) {
-        Corner const& p = kCorners[(i + kCornerCount - 1) % kCornerCount];
-        Corner const& c = kCorners[i];
-        Corner const& n = kCorners[(i + 1) % kCornerCount];
-        V2 const at{c.x, c.z};
-        V2 const in = Unit(at - V2{p.x, p.z});
-        V2 const out = Unit(V2{n.x, n.z} - at);
-        double const turn = Cross(in, out) > 0 ? 1.0 : -1.0;
-        double const theta = std::acos(std::clamp(Dot(in, out), -1.0, 1.0));
-        double const reach = c.radius * std::tan(theta / 2);
-        PathPart bend;
-        bend.arc = true;
-        bend.radius = c.radius;
-        bend.turn = turn;
-        V2 const a = at - in * reach;
-        bend.centre = a + Left(in) * (turn * c.radius);
-        bend.angle0 = std::atan2(a.z - bend.centre.z, a.x - bend.centre.x);
-        bend.length = theta * c.radius;
-        if (i == 0) {
-            firstStart = a;
-        } else {
-            PathPart leg;
-            leg.from = previousEnd;
-            leg.dir = Unit(a - previousEnd);
-            leg.length = Length(a - previousEnd);
-            parts.push_back(leg);
-        }
-        parts.push_back(bend);
-        previousEnd = at + out * reach;
-    }
-    PathPart closing;
-    closing.from = previousEnd;
-    closing.dir = Unit(firstStart - previousEnd);
-    closing.length = Length(firstStart - previousEnd);
-    parts.push_back(closing);
-    return parts;
-}
-
-// Control points every kSpacing or a little less along the route, the first on the start.
-std::vector<V2> ControlPoints() {
-    std::vector<PathPart> const parts = Route();
-    double total = 0;
-    for (PathPart const& part : parts) total += part.length;
-    double const startAt = total - parts.back().length + Length(kStart - parts.back().from);
-    int const count = static_cast<int>(std::ceil(total / kSpacing));
-    std::vector<V2> points;
-    for (int k = 0; k < count; ++k) {
-        double d = std::fmod(startAt + total * k / count, total);
-        std::size_t i = 0;
-        while (i + 1 < parts.size() && d > parts[i].length) d -= parts[i++].length;
-        V2 const p = parts[i].At(std::min(d, parts[i].length));
-        points.push_back({std::round(p.x), std::round(p.z)});
-    }
-    return points;
-}
-
-// The closed Hermite curve the race builds from those points (Catmull-Rom tangents).
-struct Curve {
-    std::vector<V2> p, m;
-    explicit Curve(std::vector<V2> points) : p(std::move(points)) {
-        std::size_t const n = p.size();
-        for (std::size_t i = 0; i < n; ++i) m.push_back((p[(i + 1) % n] - p[(i + n - 1) % n]) * 0.5);
-    }
-    void At(std::size_t i, double t, V2& position, V2& tangent) const {
-        std::size_t const j = (i + 1) % p.size();
-        double const t2 = t * t, t3 = t2 * t;
-        position = p[i] * (2 * t3 - 3 * t2 + 1) + m[i] * (t3 - 2 * t2 + t) + p[j] * (-2 * t3 + 3 * t2) +
-                   m[j] * (t3 - t2);
-        tangent = Unit(p[i] * (6 * t2 - 6 * t) + m[i] * (3 * t2 - 4 * t + 1) + p[j] * (-6 * t2 + 6 * t) +
-                       m[j] * (3 * t2 - 2 * t));
-    }
-};
+constexpr unsigned short kTunnelPiece = 1081, kGrassPlate = 2335, kWallPiece = 1604, kTyreWallPiece = 1601;
 
 // ---- The ribbon ----
 
@@ -198,14 +76,13 @@ struct Band {
 // The bands between two sections, from one side of the road to the other.
 std::vector<Band> BandsOf(Section const& s) {
     bool const marking = std::fmod(s.along + kDash, 2 * kDash) < kDash;  // a gap where the start stands
-    std::vector<Band> bands = {{-kKerbEdge, -kCourseRoadHalf, kKerb},
-                               {-kCourseRoadHalf, -kLineHalf, kRoad},
-                               {-kLineHalf, kLineHalf, marking ? kRoadLine : kRoad},
-                               {kLineHalf, kCourseRoadHalf, kRoad},
-                               {kCourseRoadHalf, kKerbEdge, kKerb}};
-    if (s.gravel > 0) bands.push_back({kKerbEdge, kCourseGravelEdge, kGravel});
-    if (s.gravel < 0) bands.push_back({-kCourseGravelEdge, -kKerbEdge, kGravel});
-    return bands;
+    return {{-kCourseRunOffEdge, -kKerbEdge, s.gravel < 0 ? kGravel : kRunOff},
+            {-kKerbEdge, -kCourseRoadHalf, kKerb},
+            {-kCourseRoadHalf, -kLineHalf, kRoad},
+            {-kLineHalf, kLineHalf, marking ? kRoadLine : kRoad},
+            {kLineHalf, kCourseRoadHalf, kRoad},
+            {kCourseRoadHalf, kKerbEdge, kKerb},
+            {kKerbEdge, kCourseRunOffEdge, s.gravel > 0 ? kGravel : kRunOff}};
 }
 
 using Polygon = std::vector<V2>;
@@ -275,7 +152,7 @@ void LayRibbon(std::vector<Section> const& sections, std::map<std::pair<int, int
         Section const& a = sections[i];
         Section const& b = sections[(i + 1) % n];
         if (onlyTile && i + 1 == n) break;  // a straight tile's own sections do not close
-        double const reach = std::max(kKerbEdge, a.gravel != 0 || b.gravel != 0 ? kCourseGravelEdge : 0.0);
+        double const reach = kCourseRunOffEdge;
         double const x0 = std::min(a.centre.x, b.centre.x) - reach, x1 = std::max(a.centre.x, b.centre.x) + reach;
         double const z0 = std::min(a.centre.z, b.centre.z) - reach, z1 = std::max(a.centre.z, b.centre.z) + reach;
         for (int tx = int(std::floor((x0 + kHalf) / kTile)); tx <= int(std::floor((x1 + kHalf) / kTile)); ++tx) {
@@ -315,9 +192,12 @@ void LayStraight(std::pair<int, int> tile, TileCut& cut) {
     cut.mesh = one[tile].mesh;
 }
 
-SvmFile TileMesh(GroundBuilder mesh) {
+// A tile's piece: its ground over a grass underlay, then the barriers drawn on it
+// (after the underlay, so the surface lookup meets the ground first).
+SvmFile TileMesh(GroundBuilder mesh, std::vector<Barrier const*> const& barriers, int tileX, int tileZ) {
     mesh.Ground(-float(kHalf), float(kHalf), -float(kHalf), float(kHalf), kGrass, kUnderlayY);
-    return mesh.File(0, 0, 0, kTileSphere);
+    for (Barrier const* b : barriers) DrawBarrier(*b, tileX, tileZ, mesh);
+    return mesh.File(0, 0, 0, kTileSphere + 200.0f);
 }
 
 // Registered track pieces free for the course's own cuts: the corner, bend and
@@ -364,43 +244,57 @@ Course Build() {
     LayRibbon(sections, tiles, true, nullptr);
     LayRibbon(sections, tiles, false, nullptr);
 
-    // Set 0: the tunnel walls along z; sets 1 to 15: the grid's edge walls.
-    level.sets.push_back({{5, {-1150, -1000, -2048, 2048}}, {4, {1000, 1150, -2048, 2048}}});
-    for (int sides = 1; sides < 16; ++sides) level.sets.push_back(WallSet(sides));
+    std::vector<Barrier> const barriers = CourseBarriers(Route());
+    std::map<std::pair<int, int>, std::vector<Barrier const*>> drawn;  // tile -> the barriers drawn on it
+    for (Barrier const& b : barriers) {
+        for (auto const& tile : DrawnTiles(b)) drawn[tile].push_back(&b);
+    }
 
     std::vector<TrackPiece> const free = FreePieces();
     std::size_t nextFree = 0;
-    std::map<std::pair<int, long>, unsigned short> straights;  // (along z, offset) -> piece
+    std::map<std::string, unsigned short> known;  // a piece's file -> its id: tiles alike share a piece
     auto take = [&](SvmFile mesh) -> unsigned short {
+        std::string const bytes = EncodeSvm(mesh);
+        auto const same = known.find(bytes);
+        if (same != known.end()) return same->second;
         if (nextFree >= free.size()) return 0;
         TrackPiece const& piece = free[nextFree++];
         course.pieces.push_back({piece.id, piece.stem, std::move(mesh)});
-        return piece.id;
+        return known[bytes] = piece.id;
     };
+    std::map<std::string, std::int16_t> sets;  // a set's shapes -> its index: tiles alike share a set
     course.ok = true;
     for (int z = 0; z < kHeight; ++z) {
         for (int x = 0; x < kWidth; ++x) {
-            unsigned short piece = kGrassPlate;
             bool tunnel = false;
-            for (auto const& t : kTunnels) tunnel = tunnel || (x == t[0] && z >= t[1] && z <= t[2]);
+            for (Tunnel const& t : kTunnels) tunnel = tunnel || (x == t.column && z >= t.firstRow && z <= t.lastRow);
             auto const cut = tiles.find({x, z});
-            if (cut != tiles.end() && !cut->second.mesh.block.indices.empty()) {
-                TileCut& c = cut->second;
-                if (tunnel && c.straight && c.alongZ && std::fabs(c.offset) <= 0.5) {
-                    piece = kTunnelPiece;
-                    level.tiles.push_back({0, std::int8_t(x), std::int8_t(z)});
-                } else if (c.straight) {
-                    auto const key = std::make_pair(c.alongZ ? 1 : 0, std::lround(c.offset));
-                    auto const known = straights.find(key);
-                    if (known != straights.end()) {
-                        piece = known->second;
-                    } else {
-                        LayStraight({x, z}, c);
-                        piece = straights[key] = take(TileMesh(c.mesh));
-                    }
-                } else {
-                    piece = take(TileMesh(c.mesh));
+            bool const ribbon = cut != tiles.end() && !cut->second.mesh.block.indices.empty();
+            auto const onTile = drawn.find({x, z});
+            std::vector<Barrier const*> const none;
+            std::vector<Barrier const*> const& runs = onTile != drawn.end() ? onTile->second : none;
+            // Whole straight runs at the standard offset stand as tyre-wall pieces; any other run is
+            // drawn on the tile's own piece.
+            std::vector<int> turns;
+            for (Barrier const* b : runs) {
+                int q = 0;
+                if (StandardSide(*b, x, z, q)) turns.push_back(q);
+            }
+            bool const pieces = turns.size() == runs.size();
+            if (!pieces) turns.clear();
+            unsigned short piece = kGrassPlate;
+            if (ribbon && tunnel && cut->second.straight && cut->second.alongZ && std::fabs(cut->second.offset) <= 0.5) {
+                piece = kTunnelPiece;
+                if (!runs.empty()) std::fprintf(stderr, "race course: a barrier runs through the tunnel at tile %d,%d\n", x, z);
+            } else if (ribbon || !pieces) {
+                GroundBuilder ground;
+                if (ribbon) {
+                    TileCut& c = cut->second;
+                    // A straight tile's ground from sections of its own, the same on every tile of its leg.
+                    if (c.straight) LayStraight({x, z}, c);
+                    ground = c.mesh;
                 }
+                piece = take(TileMesh(ground, pieces ? none : runs, x, z));
                 if (piece == 0) {
                     std::fprintf(stderr, "race course: no registered track piece left for tile %d,%d\n", x, z);
                     course.ok = false;
@@ -408,20 +302,39 @@ Course Build() {
                 }
             }
             level.models.push_back({piece, std::uint8_t(x), std::uint8_t(z), 0, 0});
+            for (int q : turns) level.models.push_back({kTyreWallPiece, std::uint8_t(x), std::uint8_t(z), std::uint8_t(q), 0});
             // The grid's edge: a wall on every outer side of the tile.
             int const sides = (x == kWidth - 1 ? 1 : 0) | (z == kHeight - 1 ? 2 : 0) | (x == 0 ? 4 : 0) | (z == 0 ? 8 : 0);
             for (int q = 0; q < 4; ++q) {
                 // The wall piece stands on local +x; quarter turns 1, 2, 3 put it on +z, -x, -z.
                 if (sides & (1 << q)) level.models.push_back({kWallPiece, std::uint8_t(x), std::uint8_t(z), std::uint8_t(q), 0});
             }
-            if (sides) level.tiles.push_back({std::int16_t(sides), std::int8_t(x), std::int8_t(z)});
+            std::vector<LevelNodeRecord> set = WallSet(sides);
+            // A set's count is a signed byte in the file.
+            if (!BarrierNodes(barriers, x, z, set) || set.size() > 127) {
+                std::fprintf(stderr, "race course: the barrier shapes of tile %d,%d do not fit the level file\n", x, z);
+                course.ok = false;
+            }
+            if (set.empty()) continue;
+            LevelFileContent one;
+            one.sets = {set};
+            std::string const key = EncodeLevelFile(one);
+            auto const same = sets.find(key);
+            std::int16_t index = 0;
+            if (same != sets.end()) {
+                index = same->second;
+            } else {
+                index = sets[key] = std::int16_t(level.sets.size());
+                level.sets.push_back(set);
+            }
+            level.tiles.push_back({index, std::int8_t(x), std::int8_t(z)});
         }
     }
 
     level.start[0] = std::int32_t(kStart.x);
     level.start[1] = 0;
     level.start[2] = std::int32_t(kStart.z);
-    level.startRotation = 90;
+    level.startRotation = std::int16_t(90 - kStartHeading);  // 90 faces +x; less turns the car toward -z
     // One on each long leg between the split lines, in driving order.
     std::int8_t const checkpoints[6] = {33, 16, 68, 16, 35, 40};
     std::copy(checkpoints, checkpoints + 6, level.checkpoints);

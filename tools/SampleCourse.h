@@ -1,23 +1,25 @@
 #pragma once
 // The race course of track 1: one ribbon of road with kerbs laid along the
-// level's own track curve, cut into the tile pieces the level places, walls
-// round the grid's edge, and the course map drawn from the same curve.
+// level's own track curve, cut into the tile pieces the level places, barriers
+// along both sides, walls round the grid's edge, and the course map drawn from
+// the same curve.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CourseBarriers.h"
 #include "LevelFileWriter.h"
 #include "Raster.h"
 #include "SvmWriter.h"
 
 namespace tools {
 
-// Across the ribbon, from the curve: road, then kerb, then (outside the tight
-// bends) a gravel trap; grass everywhere else.
+// Across the ribbon, from the curve: road, then kerb, then a run-off up to the
+// barrier, a gravel trap outside the tight bends; grass beyond.
 constexpr float kCourseRoadHalf = 800.0f;
 constexpr float kCourseKerbWidth = 200.0f;
-constexpr float kCourseGravelEdge = 2800.0f;
+constexpr float kCourseRunOffEdge = float(course::kBarrierOffset);
 
 struct CoursePiece {
     unsigned short id = 0;

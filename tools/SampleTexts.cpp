@@ -33,18 +33,25 @@ std::map<int, std::string> const& EnglishRoles() {
         {14, "WRONG WAY"},
         {15, "NEW RECORD"},
         {16, "GHOST"},
-        {17, "Drive the track as fast as you can. Three stages split your lap; beat your best time to set a "
-             "new record."},
-        {18, "Accelerate to full speed and stop the car inside the marked zone. The shorter your braking "
-             "distance, the better your result."},
-        {19, "Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you "
-             "miss adds ten seconds."},
-        {20, "Brake as late as you dare: hit the brake when you pass the first marker."},
-        {21, "Keep the brake pressed until the car stands still inside the zone."},
+        {17, "Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new "
+             "record. Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with "
+             "the pedal at the bottom of the screen, the Down key or Space."},
+        {18, "Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. "
+             "Reach full speed, then stop the car inside the marked zone with the pedal at the bottom of the "
+             "screen, the Down key or Space. The shorter your braking distance, the better your result."},
+        {19, "Pass the cones alternately on the left and on the right, through the gate beside each one. Every "
+             "cone you hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and "
+             "Right arrow keys) or with the arrows on the screen."},
+        {20, "Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the "
+             "pedal at the bottom of the screen, the Down key or Space."},
+        {21, "Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands "
+             "still inside the zone."},
         {22, "BACK"},
         {23, "Choose a car in the showroom, pick its colour and rims, then start one of three race modes:"},
-        {24, "Steer by tilting the device or with the arrows on the screen. Change the controls in the "
-             "options."},
+        {24, "Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on "
+             "the screen. The pedals lie along the bottom of the screen: brake there or with the Down key or "
+             "Space; without auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or "
+             "down or press A or Z. Esc pauses the race. Change the controls in the options."},
         {25, "CARS"},
         {26, "SCORES"},
         {27, "OPTIONS"},
@@ -109,7 +116,7 @@ std::map<int, std::string> const& EnglishRoles() {
         {86, "MY MUSIC"},
         {87, "MUSIC VOLUME"},
         {88, "EFFECTS VOLUME"},
-        {89, "TILT"},
+        {89, "TILT ← →"},
         {90, "TOUCH"},
         {91, "SENSITIVITY"},
         {92, "MANUAL GEARS"},
@@ -127,12 +134,14 @@ std::map<int, std::string> const& EnglishRoles() {
         {203, "VELMIRA SHOWROOM"},
         {204, "Version"},
         {205, "Cars, names and data in this sample set are invented. Made with our own engine."},
-        {206, "Manual gears: swipe up to shift up, swipe down to shift down."},
+        {206, "Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down."},
         {207, "Automatic gears: the car shifts for you."},
-        {208, "Press the right pedal to accelerate, the left pedal to brake."},
-        {209, "Auto gas: the car accelerates by itself, press the pedal to brake."},
-        {210, "Tilt the device to steer."},
-        {211, "Touch the arrows on the left and right to steer."},
+        {208, "Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie "
+             "along the bottom of the screen."},
+        {209, "Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down "
+             "key or Space."},
+        {210, "Tilt the device or hold the Left and Right arrow keys to steer."},
+        {211, "Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode."},
         {218, "NO TIME"},
     };
     return texts;

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "Raster.h"
 #include "SampleCourse.h"
 #include "SampleHalls.h"
+#include "SampleScenery.h"
 #include "SviWriter.h"
 #include "SvmWriter.h"
 #include "TrackGround.h"
@@ -19,9 +21,8 @@ constexpr int kHalf = 2048;
 constexpr float kRoadHalf = 800.0f;
 constexpr float kKerbHalf = 1000.0f;
 constexpr float kTunnelWall = 1150.0f;
-constexpr float kTunnelRoof = 600.0f;
+constexpr float kTunnelHeight = 600.0f;
 constexpr float kWallInner = 1900.0f;
-constexpr float kWallHeight = 400.0f;
 
 
 // A straight along local z: road, kerbs and `verge` out to the tile edge.
@@ -35,16 +36,18 @@ SvmFile Straight(Surface road, Surface verge) {
     return m.File(0, 0, 0, kTileSphere);
 }
 
+// Ground first: the surface lookup takes the first face under a point.
 SvmFile Tunnel() {
     GroundBuilder m;
     m.Ground(-kKerbHalf, kKerbHalf, -kHalf, kHalf, kTunnel);
     m.Ground(-kHalf, -kKerbHalf, -kHalf, kHalf, kGrass);
     m.Ground(kKerbHalf, kHalf, -kHalf, kHalf, kGrass);
-    m.Ceiling(-kTunnelWall, kTunnelWall, -kHalf, kHalf, kTunnelRoof, kTunnel);
-    m.Face(-kKerbHalf, -kHalf, kHalf, kTunnelRoof, 1, kWallFace);
-    m.Face(kKerbHalf, -kHalf, kHalf, kTunnelRoof, -1, kWallFace);
-    m.Face(-kTunnelWall, -kHalf, kHalf, kTunnelRoof, -1, kWallFace);
-    m.Face(kTunnelWall, -kHalf, kHalf, kTunnelRoof, 1, kWallFace);
+    m.Ceiling(-kTunnelWall, kTunnelWall, -kHalf, kHalf, kTunnelHeight, kTunnelRoof, 1024.0f);
+    m.Ground(-kTunnelWall, kTunnelWall, -kHalf, kHalf, kConcreteTop, kTunnelHeight);  // the roof seen from above
+    m.Face(-kKerbHalf, -kHalf, kHalf, kTunnelHeight, 1, kTunnelLining, 512.0f);
+    m.Face(kKerbHalf, -kHalf, kHalf, kTunnelHeight, -1, kTunnelLining, 512.0f);
+    m.Face(-kTunnelWall, -kHalf, kHalf, kTunnelHeight, -1, kConcrete, 1024.0f);
+    m.Face(kTunnelWall, -kHalf, kHalf, kTunnelHeight, 1, kConcrete, 1024.0f);
     return m.File(0, 0, 0, kTileSphere);
 }
 
@@ -56,10 +59,10 @@ SvmFile Plate(Surface s) {
 
 SvmFile Wall() {
     GroundBuilder m;
-    m.Face(kWallInner, -kHalf, kHalf, kWallHeight, -1, kWallFace);
-    m.Ceiling(kWallInner, kHalf, -kHalf, kHalf, kWallHeight, kWallFace);
-    m.Ground(kWallInner, kHalf, -kHalf, kHalf, kWallFace, kWallHeight);
-    return m.File(kWallInner + 74, kWallHeight / 2, 0, kTileSphere);
+    float const x[2] = {kWallInner, kWallInner}, z[2] = {-kHalf, kHalf}, nx[2] = {1, 1}, nz[2] = {0, 0};
+    float const along[2] = {0, 2.0f * kHalf};
+    m.WallStrip(kConcreteLook, x, z, nx, nz, along);
+    return m.File(kWallInner + 74, kConcreteLook.height / 2, 0, kTileSphere);
 }
 
 // The land beyond the race grid's walls, a little below the tiles; every tile
@@ -78,37 +81,105 @@ SvmFile Backdrop(int width, int height) {
 
 // ---- Terrain textures ----
 
+constexpr int kTerrainSize = 256;
+
 // The colour of a texture point, by the surface rectangles the race reads.
-void SurfaceColour(float u, float w, std::uint8_t* rgba) {
-    auto set = [rgba](int r, int g, int b) {
-        rgba[0] = std::uint8_t(r);
-        rgba[1] = std::uint8_t(g);
-        rgba[2] = std::uint8_t(b);
-        rgba[3] = 255;
-    };
-    if (u >= 0.75f && w > 0.8f) return set(40, 40, 48);  // tunnel
-    if (u > 0.1426f && u <= 0.1709f && w < 0.123f) return set(200, 40, 40);  // kerb
-    if (u > 0.5f && u < 0.5293f && w <= 0.0703f) return set(180, 160, 110);  // gravel
-    if (u >= 0.171875f && u < 0.5f && w <= 0.124f) return set(70, 150, 60);  // grass
-    if (u >= 0.33f && u <= 0.36f && w >= 0.128f && w <= 0.152f) return set(235, 235, 235);  // road marking
-    if (u > 0.59f && u < 0.75f && w > 0.6f) return set(170, 170, 180);  // walls
-    set(96, 96, 104);  // road
+Rgba SurfaceColour(float u, float w) {
+    if (u >= 0.75f && w > 0.8f) return {40, 40, 48, 255};  // tunnel
+    if (u > 0.1426f && u <= 0.1709f && w < 0.123f) return {200, 40, 40, 255};  // kerb
+    if (u > 0.5f && u < 0.5293f && w <= 0.0703f) return {180, 160, 110, 255};  // gravel
+    if (u >= 0.171875f && u < 0.5f && w <= 0.124f) return {70, 150, 60, 255};  // grass
+    if (u >= 0.33f && u <= 0.36f && w >= 0.128f && w <= 0.152f) return {235, 235, 235, 255};  // road marking
+    return {96, 96, 104, 255};  // road
+}
+
+// A region's pixels: left, top, width, height.
+struct Pixels {
+    int x, y, w, h;
+};
+Pixels PixelsOf(TextureRegion const& r) {
+    auto at = [](float f) { return int(std::lround(f * kTerrainSize)); };
+    return {at(r.u0), at(r.w0), at(r.u1) - at(r.u0), at(r.w1) - at(r.w0)};
+}
+
+// One tyre-wall panel: stacked tyres behind a belt of red and white.
+void PaintTyres(Raster& t) {
+    Pixels const p = PixelsOf(kTyreWall);
+    t.FillRect(p.x, p.y, p.w, p.h, Rgba{14, 14, 16, 255});
+    int const rows = 4, columns = 4;
+    float const rw = float(p.w) / columns, rh = float(p.h) / rows;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            float const x = p.x + c * rw, y = p.y + r * rh;
+            t.RoundRect(int(x) + 1, int(y) + 1, int(rw) - 2, int(rh) - 2, rh * 0.4f, Rgba{46, 46, 50, 255});
+            t.FillRect(int(x) + 3, int(y + rh / 2) - 1, int(rw) - 6, 2, Rgba{24, 24, 26, 255});  // the tread's groove
+        }
+    }
+    int const beltTop = p.y + p.h * 3 / 10, beltHeight = p.h * 2 / 5;
+    for (int half = 0; half < 2; ++half) {
+        Rgba const paint = half == 0 ? Rgba{210, 30, 30, 255} : Rgba{235, 235, 235, 255};
+        t.FillRect(p.x + half * p.w / 2, beltTop, p.w / 2, beltHeight, paint);
+    }
+    t.FillRect(p.x, beltTop, p.w, 1, Rgba{60, 60, 60, 255});
+    t.FillRect(p.x, beltTop + beltHeight - 1, p.w, 1, Rgba{60, 60, 60, 255});
+}
+
+// One concrete panel: weathered grey, a joint at each end, a red and white band along the top.
+void PaintConcrete(Raster& t) {
+    Pixels const p = PixelsOf(kConcrete);
+    t.VerticalGradient(p.x, p.y, p.w, p.h, Rgba{196, 196, 200, 255}, Rgba{150, 150, 156, 255});
+    t.FillRect(p.x, p.y + p.h - 5, p.w, 5, Rgba{110, 106, 100, 255});
+    for (int k = 0; k < 8; ++k) {
+        Rgba const paint = k % 2 == 0 ? Rgba{200, 40, 40, 255} : Rgba{240, 240, 240, 255};
+        t.FillRect(p.x + k * p.w / 8, p.y + 2, p.w / 8 + 1, p.h / 6, paint);
+    }
+    t.FillRect(p.x, p.y, 2, p.h, Rgba{100, 100, 106, 255});
+    t.FillRect(p.x + p.w - 2, p.y, 2, p.h, Rgba{100, 100, 106, 255});
+}
+
+// The tunnel's side: pale tiles over a dark base.
+void PaintLining(Raster& t) {
+    Pixels const p = PixelsOf(kTunnelLining);
+    t.FillRect(p.x, p.y, p.w, p.h, Rgba{120, 120, 116, 255});
+    int const tiles = 4;
+    for (int r = 0; r < p.h * 3 / 4 / (p.w / tiles); ++r) {
+        for (int c = 0; c < tiles; ++c) {
+            int const s = p.w / tiles;
+            t.FillRect(p.x + c * s + 1, p.y + r * s + 1, s - 2, s - 2, Rgba{214, 210, 196, 255});
+        }
+    }
+    t.FillRect(p.x, p.y + p.h * 3 / 4, p.w, p.h / 4, Rgba{52, 54, 60, 255});
+    t.FillRect(p.x, p.y + p.h * 3 / 4, p.w, 2, Rgba{230, 190, 40, 255});
+}
+
+// The tunnel's roof: dark concrete with a row of lamps down the middle.
+void PaintRoof(Raster& t) {
+    Pixels const p = PixelsOf(kTunnelRoof);
+    t.FillRect(p.x, p.y, p.w, p.h, Rgba{62, 62, 66, 255});
+    t.FillRect(p.x, p.y + p.h / 2 - 3, p.w, 6, Rgba{90, 90, 92, 255});
+    for (int k = 0; k < 2; ++k) t.FillRect(p.x + k * p.w / 2 + p.w / 8, p.y + p.h / 2 - 2, p.w / 4, 4, Rgba{255, 246, 200, 255});
 }
 
 SviFile Terrain() {
-    SviFile file;
-    file.format = 1;
-    file.width = 128;
-    file.height = 128;
-    file.fontSection = false;
-    file.payload.resize(128 * 128 * 4);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            // Both pipelines sample row y for the point the surface lookup reads as (u, (y + 0.5) / 128).
-            SurfaceColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, &file.payload[(y * 128 + x) * 4]);
+    Raster t(kTerrainSize, kTerrainSize);
+    for (int y = 0; y < kTerrainSize; ++y) {
+        for (int x = 0; x < kTerrainSize; ++x) {
+            // Both pipelines sample row y for the point the surface lookup reads as (u, (y + 0.5) / size).
+            t.Set(x, y, SurfaceColour((x + 0.5f) / kTerrainSize, (y + 0.5f) / kTerrainSize));
         }
     }
-    return file;
+    PaintTyres(t);
+    PaintConcrete(t);
+    PaintLining(t);
+    PaintRoof(t);
+    // The tops of barriers and walls.
+    auto patch = [&](Surface s, Rgba c) {
+        int const x = int(s.u * kTerrainSize), y = int(s.w * kTerrainSize);
+        t.FillRect(x - 2, y - 8, 5, 17, c);
+    };
+    patch(kTyreTop, Rgba{28, 28, 30, 255});
+    patch(kConcreteTop, Rgba{160, 160, 164, 255});
+    return TextureFile(t, false);
 }
 
 // The pieces every level may place, with their meshes.
@@ -120,6 +191,7 @@ std::vector<CoursePiece> const& FixedPieces() {
         {kPieceFullRoad, "d_e0_a", Plate(kRoad)},
         {kPieceGrass, "d_1x1_grass_e0_a", Plate(kGrass)},
         {kPieceWall, "o_st_wall_f1_a", Wall()},
+        {kPieceTyreWall, "o_st_wheels_f1_a", course::TyreWallPiece()},
         {kPieceBackdrop, "bb", Backdrop(RaceCourse().level.width, RaceCourse().level.height)},
     };
     return pieces;

@@ -30,6 +30,7 @@ enum SamplePiece : unsigned short {
     kPieceFullRoad = 1087,      // a plate of plain road
     kPieceGrass = 2335,
     kPieceWall = 1604,          // a wall along the local +x edge
+    kPieceTyreWall = 1601,      // a tyre wall along local +x, the barrier of a straight
     kPieceBackdrop = 8304,      // the ground under the whole race track
 };
 

@@ -85,12 +85,10 @@ bool WriteFileBytes(SelvaEngine::String& name, std::vector<unsigned char> const&
     return SVFile::Close(handle);
 }
 
-bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes,
-                   bool frontOnly) {
+bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes) {
     unsigned int handle = 0;
     if (!SVFile::OpenRead(name, &handle)) return false;
-    int size = SVFile::GetFileSize(handle);
-    if (frontOnly && size > 0 && static_cast<std::size_t>(size) > maxSize) size = static_cast<int>(maxSize);
+    int const size = SVFile::GetFileSize(handle);
     bool ok = size >= 0 && static_cast<std::size_t>(size) <= maxSize;
     if (ok) {
         bytes.assign(static_cast<std::size_t>(size), 0);

@@ -49,7 +49,5 @@ private:
 // Replaces the file in the writable root with `bytes`; false, with the old
 // file kept, when anything fails.
 bool WriteFileBytes(SelvaEngine::String& name, std::vector<unsigned char> const& bytes);
-// The whole file when it opens and holds at most maxSize bytes; with
-// `frontOnly`, a longer file gives its first maxSize bytes.
-bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes,
-                   bool frontOnly = false);
+// The whole file when it opens and holds at most maxSize bytes.
+bool ReadFileBytes(SelvaEngine::String& name, std::size_t maxSize, std::vector<unsigned char>& bytes);

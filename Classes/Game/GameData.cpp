@@ -89,6 +89,9 @@ bool GameData::limitTextFieldCharactersAndLength = true;
 bool GameData::twitterStatusUpdated = false;
 bool GameData::twitterStatusUpdatedFailed = false;
 
+unsigned char GameData::key_controls_held[5] = {0, 0, 0, 0, 0};
+unsigned char GameData::key_controls_pressed = 0;
+
 bool GameData::listened_to_playlist = false;
 bool GameData::check_iPod_already_playing = true;
 bool GameData::iPod_already_playing = false;

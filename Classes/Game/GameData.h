@@ -147,6 +147,12 @@ public:
     static bool twitterStatusUpdated;
     static bool twitterStatusUpdatedFailed;
 
+    // Keys standing in for the race's touch controls (KeyControls.h): by
+    // control, a bit per key holding it, and a bit per control pressed since
+    // the last frame. Written by the shell, read by the race.
+    static unsigned char key_controls_held[5];
+    static unsigned char key_controls_pressed;
+
     // Music mailbox between the game and the music player.
     static bool listened_to_playlist;
     static bool check_iPod_already_playing;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "String.h"
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
+#include "files/SayOnce.h"
 
 using SelvaEngine::String;
 
@@ -189,6 +191,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+constexpr std::size_t kCarChoicesAt = 26;  // per car: rim, then colour
 constexpr std::size_t kRecordsAt = 88;
 constexpr std::size_t kPlaylistAt = 232;
 
@@ -200,18 +203,21 @@ bool SavePresent() {
     return lstat(SavePath().c_str(), &st) == 0;
 }
 
-// The save's bytes (at most what the writer produces); false when there is
-// none or it can't be read.
+// The save's bytes; false when there is none, it can't be read or it is
+// longer than the writer ever makes it.
 bool ReadSave(Bytes& bytes) {
     String name(kSaveFileName, false);
-    return SVFile::FileExist(name) && ReadFileBytes(name, kMaxSaveFileSize, bytes, true);
+    return SVFile::FileExist(name) && ReadFileBytes(name, kMaxSaveFileSize, bytes);
 }
 
 void RefuseUnreadable() {
     if (gRefused) return;
     gRefused = true;
-    SVOut("The save file %s is there but cannot be read; it is left as it is and this run saves nothing\n",
-          SavePath().c_str());
+    struct stat st {};
+    bool const tooLarge = lstat(SavePath().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<unsigned long long>(st.st_size) > kMaxSaveFileSize;
+    SVOut("The save file %s %s; it is left as it is and this run saves nothing\n", SavePath().c_str(),
+          tooLarge ? kits::Describe(kits::ReadOutcome::TooLarge) : "is there but cannot be read");
 }
 
 bool Has(Bytes const& b, std::size_t at, std::size_t size) { return b.size() >= at + size; }
@@ -249,11 +255,15 @@ void AppendPlaylist(Bytes& out, Bytes const& disk) {
 // instance saved on disk. Fields the disk does not hold whole stay.
 void Merge(Bytes& out, Bytes const& disk) {
     // Settings and selections: the other's value where this instance kept the one it read.
-    static std::size_t const settings[][2] = {
-        {0, 4}, {4, 4}, {8, 1}, {9, 1}, {10, 1}, {11, 4}, {15, 4}, {19, 1}, {20, 1}, {21, 1}, {25, 1}, {26, 48}, {78, 1},
+    auto takeUnchanged = [&](std::size_t at, std::size_t size) {
+        if (Has(disk, at, size) && Same(out, gBase, at, size)) std::memcpy(&out[at], &disk[at], size);
     };
-    for (auto const& f : settings)
-        if (Has(disk, f[0], f[1]) && Same(out, gBase, f[0], f[1])) std::memcpy(&out[f[0]], &disk[f[0]], f[1]);
+    static std::size_t const settings[][2] = {
+        {0, 4}, {4, 4}, {8, 1}, {9, 1}, {10, 1}, {11, 4}, {15, 4}, {19, 1}, {20, 1}, {21, 1}, {25, 1}, {78, 1},
+    };
+    for (auto const& f : settings) takeUnchanged(f[0], f[1]);
+    // Each car's rim and each car's colour are choices of their own.
+    for (std::size_t at = kCarChoicesAt; at < kCarChoicesAt + 6 * 8; at += 4) takeUnchanged(at, 4);
     // First-run and tutorial flags: shown in either is shown.
     for (std::size_t at : {22, 23, 24, 79, 80, 81, 82, 83, 84, 85, 86, 87})
         if (Has(disk, at, 1) && disk[at]) out[at] = 1;
@@ -308,7 +318,9 @@ void RecordStoreWrite() {
     std::string const root = FileInterfaceIPhone::WritableRoot();
     kits::MakeFolders(root);
     kits::FolderLock const lock(root, kLockName);
-    if (!lock.Held()) SVOut("The save file's lock could not be taken; saving without it\n");
+    if (!lock.Held())
+        kits::SayOnceAbout(stdout, root + "/" + kLockName,
+                           "The save file's lock %s/%s could not be taken; saving without it\n", root.c_str(), kLockName);
     Bytes merged = SaveFileBytes();
     Bytes disk;
     if (ReadSave(disk)) {

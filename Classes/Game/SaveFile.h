@@ -11,8 +11,9 @@
 // Under the save's folder lock it first takes in what another instance saved
 // since: the best record of each kind, every flag shown, the furthest
 // progress, and each setting and the playlist that this instance left as it
-// was (a setting both changed takes this instance's value). A save file that
-// is there but could not be read is never written over.
+// was (a setting both changed takes this instance's value; each car's rim and
+// colour count as settings of their own). A save file that is there but could
+// not be read is never written over.
 void RecordStoreWrite();
 // Loads the file when it exists, repairs and clamps what later code indexes
 // with, and applies the three sound switches. A save that is there but can't
@@ -29,7 +30,7 @@ void ApplySaveFileBytes(unsigned char const* data, std::size_t size);
 constexpr unsigned int kMaxPlaylistEntries = 100000;
 // Longest playlist entry: a 64-bit persistent id in decimal needs 20.
 constexpr unsigned int kMaxPlaylistEntryLength = 32;
-// The most the writer produces; a longer file is read up to here.
+// The most the writer produces; a longer file is not read, as one that can't be.
 constexpr std::size_t kMaxSaveFileSize = 236 + std::size_t{kMaxPlaylistEntries} * (4 + kMaxPlaylistEntryLength);
 
 // Forgets what the last read saw (the refusal of an unreadable file and the

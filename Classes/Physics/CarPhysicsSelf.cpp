@@ -252,8 +252,8 @@ void CarPhysicsSelf::TrackProgress(Vector const& direction) {
     bool resynced = false;
     if (GameData::current_track == 0) {
         // The body may be NaN or far off in the update that asks for its reset.
-        int const tileX = SelvaEngine::SVMath::TruncateToInt((p0[0] + TILE_HALF) / TILE_SIZE);
-        int const tileZ = SelvaEngine::SVMath::TruncateToInt((p0[2] + TILE_HALF) / TILE_SIZE);
+        int const tileX = TileIndex(p0[0]);
+        int const tileZ = TileIndex(p0[2]);
         for (int r = 0; r < body->resyncCount && !resynced; ++r) {
             if (body->resyncTileX[r] != tileX || body->resyncTileZ[r] != tileZ) continue;
             float const x = static_cast<float>(body->resyncPointX[r] - TILE_HALF);

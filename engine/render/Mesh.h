@@ -74,8 +74,10 @@ int MeshCreateFromFile(Engine* engine, char const* fileName, Mesh** mesh, Materi
 int MeshReadData(Engine* engine, unsigned int const& handle, unsigned int versionSet, Mesh** mesh,
                  Material* material);
 
-// Threads that compute the tangent frames of a file of `blocks` blocks: no
-// more than the CPUs the process may run on, nor than the blocks.
+// Threads that compute the tangent frames of `blocks` blocks of `vertices`
+// vertices in all: no more than the CPUs the process may run on, nor than
+// the blocks, nor than one per 32768 vertices (less work doesn't pay for a
+// thread). Quantised arrays without frames are converted by the reading thread.
 unsigned int MeshFrameWorkers(std::size_t blocks, unsigned long long vertices);
 
 // A procedural mesh with zeroed arrays: 1, -4 bad counts or no positions,

@@ -210,6 +210,14 @@ void FinishBlock(PendingBlock const& block, FrameScratch& scratch) {
     if (block.frames) ComputeTangentFrames(*block.mesh, scratch);
 }
 
+// Allocates a block's frames and finishes it on this thread. False when the
+// frames can't be allocated.
+bool FinishHere(PendingBlock const& block, FrameScratch& scratch) {
+    if (block.frames && !AllocateFrames(*block.mesh)) return false;
+    FinishBlock(block, scratch);
+    return true;
+}
+
 // The blocks of one file whose vertex work waits. Helper threads take them
 // as they are read, so the work runs beside the reading; once the file is
 // read the reading thread takes what is left. Each block is finished whole by
@@ -221,22 +229,31 @@ public:
     FileReading(FileReading const&) = delete;
     FileReading& operator=(FileReading const&) = delete;
 
-    // Queues a block whose arrays are read; its frames are allocated here, on
-    // the reading thread. False when they can't be.
+    // Takes a block whose arrays are read. Only frames work goes to helpers,
+    // and only once the file's frames pay for one: converting quantised
+    // arrays alone runs at memory speed, so it is done here at once while the
+    // bytes are still in this core's cache, as is any work too small for a
+    // thread. Frames are allocated on this thread. False when they can't be.
     bool Add(PendingBlock block) {
-        if (block.frames && !AllocateFrames(*block.mesh)) return false;
-        unsigned int wanted = 0;
+        if (block.frames) {
+            ++frameBlocks;
+            frameVertices += block.mesh->vertexCount;
+        }
+        // While this thread reads, the others work: one fewer than the cores the work pays for.
+        unsigned int const wanted = block.frames ? MeshFrameWorkers(frameBlocks, frameVertices) - 1 : 0;
+        if (!block.frames || (wanted == 0 && helpers.empty())) return FinishHere(block, scratch);
+        if (!AllocateFrames(*block.mesh)) return false;
         {
             std::lock_guard<std::mutex> hold(lock);
-            vertices += block.mesh->vertexCount;
             blocks.push_back(std::move(block));
-            // While this thread reads, the others work: one fewer than the cores the work pays for.
-            wanted = MeshFrameWorkers(blocks.size(), vertices) - 1;
         }
         more.notify_one();
         while (helpers.size() < wanted) {
             try {
-                helpers.emplace_back([this] { Work(); });
+                helpers.emplace_back([this] {
+                    FrameScratch own;
+                    Work(own);
+                });
             } catch (std::system_error const&) {
                 break;  // fewer threads: the others do the rest
             }
@@ -254,15 +271,14 @@ public:
             if (!finish) next = blocks.size();
         }
         more.notify_all();
-        if (finish) Work();
+        if (finish) Work(scratch);
         for (std::thread& t : helpers) t.join();
         helpers.clear();
     }
 
 private:
-    void Work() {
-        FrameScratch scratch;
-        while (PendingBlock const* block = Take()) FinishBlock(*block, scratch);
+    void Work(FrameScratch& own) {
+        while (PendingBlock const* block = Take()) FinishBlock(*block, own);
     }
 
     // The next block not yet taken, waiting while the file is still read; null when none comes.
@@ -277,8 +293,11 @@ private:
     std::condition_variable more;
     std::deque<PendingBlock> blocks;
     std::size_t next = 0;
-    unsigned long long vertices = 0;
     bool closed = false;
+    // The reading thread's own: the counts and scratch space of the blocks with frames.
+    std::size_t frameBlocks = 0;
+    unsigned long long frameVertices = 0;
+    FrameScratch scratch;
     std::vector<std::thread> helpers;
 };
 
@@ -334,9 +353,8 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
     if (!read) return -1;
     if (!reading) {
         // A block read on its own is finished at once.
-        if (block.frames && !AllocateFrames(*mesh)) return -1;
         FrameScratch scratch;
-        FinishBlock(block, scratch);
+        if (!FinishHere(block, scratch)) return -1;
     } else if ((block.quantised || block.frames) && !reading->Add(std::move(block))) {
         return -1;
     }

@@ -8,8 +8,6 @@ namespace kits {
 
 namespace {
 
-// The longest a transfer waits in one go; a cancel wakes it earlier.
-constexpr int kWaitMs = 100;
 constexpr long kMaxRedirects = 5;
 
 }  // namespace
@@ -68,8 +66,8 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Runs the transfer to its end, waking at least every kWaitMs and at once on
-// a cancel. Returns the transfer's outcome; `why` is set when the wait itself failed.
+// Runs the transfer to its end, waking at least once a tick and at once on a
+// cancel. Returns the transfer's outcome; `why` is set when the wait itself failed.
 CURLcode Drive(CURL* h, TransferCancel* cancel, std::string* why) {
     std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
     if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
@@ -94,7 +92,7 @@ CURLcode Drive(CURL* h, TransferCancel* cancel, std::string* why) {
             finished = true;
         }
         if (finished || (mc == CURLM_OK && running == 0)) break;
-        if (mc == CURLM_OK) mc = curl_multi_poll(multi.get(), nullptr, 0, kWaitMs, nullptr);
+        if (mc == CURLM_OK) mc = curl_multi_poll(multi.get(), nullptr, 0, kTransferTickMs, nullptr);
         if (mc != CURLM_OK) {
             *why = curl_multi_strerror(mc);
             result = CURLE_FAILED_INIT;

@@ -35,6 +35,10 @@ struct HttpResponse {
 
 HttpResponse Perform(HttpRequest const& request);
 
+// The longest a transfer waits before it looks at a cancel again (a cancel
+// also wakes it at once).
+constexpr int kTransferTickMs = 100;
+
 class AsyncRequest {
 public:
     explicit AsyncRequest(HttpRequest request);

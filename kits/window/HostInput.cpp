@@ -88,6 +88,42 @@ void HostInput::EndAll() {
     pending_.push_back(std::move(event));
 }
 
+void HostInput::Key(HostKey key, bool down) {
+    unsigned const bit = 1u << static_cast<int>(key);
+    // Auto-repeat and a release whose press went elsewhere are no news.
+    if (down == ((keysHeld_ & bit) != 0)) return;
+    keysHeld_ ^= bit;
+    HostEvent e;
+    e.kind = down ? HostEvent::Kind::KeyDown : HostEvent::Kind::KeyUp;
+    e.key = key;
+    pending_.push_back(std::move(e));
+}
+
+void HostInput::ReleaseKeys() {
+    for (int k = 0; k < kHostKeyCount; ++k) Key(static_cast<HostKey>(k), false);
+}
+
+namespace {
+bool KeyOf(SDL_Keysym const& k, HostKey& key) {
+    switch (k.sym) {
+        case SDLK_UP: key = HostKey::Up; return true;
+        case SDLK_DOWN: key = HostKey::Down; return true;
+        case SDLK_SPACE: key = HostKey::Space; return true;
+        case SDLK_a: key = HostKey::A; return true;
+        case SDLK_z: key = HostKey::Z; return true;
+        case SDLK_ESCAPE: key = HostKey::Escape; return true;
+        default: break;
+    }
+    // A layout without Latin letters (Cyrillic, Arabic) gives its own
+    // characters: there A and Z are the keys where they lie.
+    bool const foreignLetter = k.sym > 0x7F && (k.sym & SDLK_SCANCODE_MASK) == 0;
+    if (foreignLetter && k.scancode == SDL_SCANCODE_A) key = HostKey::A;
+    else if (foreignLetter && k.scancode == SDL_SCANCODE_Z) key = HostKey::Z;
+    else return false;
+    return true;
+}
+}  // namespace
+
 void HostInput::Handle(SDL_Event const& event) {
     HostTouch touch;
     switch (event.type) {
@@ -142,6 +178,7 @@ void HostInput::Handle(SDL_Event const& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     EndAll();
+                    ReleaseKeys();
                     Push(HostEvent::Kind::FocusLost);
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -165,12 +202,18 @@ void HostInput::Handle(SDL_Event const& event) {
         case SDL_TEXTINPUT:
             Push(HostEvent::Kind::Text, event.text.text);
             return;
-        case SDL_KEYDOWN: {
-            if (!SDL_IsTextInputActive()) return;
-            SDL_Keycode const key = event.key.keysym.sym;
-            if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode const sym = event.key.keysym.sym;
+            HostKey key;
+            if (KeyOf(event.key.keysym, key)) {
+                Key(key, event.type == SDL_KEYDOWN);
+                return;
+            }
+            if (event.type != SDL_KEYDOWN || !SDL_IsTextInputActive()) return;
+            if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
                 Push(HostEvent::Kind::Return);
-            else if (key == SDLK_BACKSPACE)
+            else if (sym == SDLK_BACKSPACE)
                 Push(HostEvent::Kind::Backspace);
             return;
         }

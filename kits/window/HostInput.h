@@ -1,9 +1,10 @@
 #pragma once
 // The window's input as the shell takes it once a frame: fingers (the mouse is
-// one finger; SDL touches are many), focus changes, the request to close, and
-// typed text while text input is on. Positions are window pixels, clamped to
-// the window. Within a frame a finger moves at most once (to its latest
-// position); began and ended fingers keep their order.
+// one finger; SDL touches are many), the keys the shell gives a meaning,
+// focus changes, the request to close, and typed text while text input is on.
+// Positions are window pixels, clamped to the window. Within a frame a finger
+// moves at most once (to its latest position); began and ended fingers keep
+// their order. A lost focus ends every finger and lets go of every key.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +23,27 @@ struct HostTouch {
     int clicks = 1;
 };
 
+// Keys by their label (the layout's keycode); A and Z by where they lie on a
+// layout without Latin letters.
+enum class HostKey { Up, Down, Space, A, Z, Escape };
+constexpr int kHostKeyCount = 6;
+
 struct HostEvent {
-    enum class Kind { TouchesBegan, TouchesMoved, TouchesEnded, FocusLost, FocusGained, Quit, Text, Return, Backspace };
+    enum class Kind {
+        TouchesBegan,
+        TouchesMoved,
+        TouchesEnded,
+        KeyDown,
+        KeyUp,
+        FocusLost,
+        FocusGained,
+        Quit,
+        Text,
+        Return,
+        Backspace
+    };
     Kind kind = Kind::Quit;
+    HostKey key = HostKey::Up;  // KeyDown, KeyUp
     std::vector<HostTouch> touches;
     // Ended: the fingers down when they lifted, these included.
     std::size_t touchesInEvent = 0;
@@ -51,6 +70,8 @@ private:
     void Add(HostEvent::Kind kind, HostTouch const& touch);
     void Push(HostEvent::Kind kind, char const* text = nullptr);
     void EndAll();
+    void Key(HostKey key, bool down);
+    void ReleaseKeys();
     std::uintptr_t FingerIdentity(long long finger);
     float ClampX(float x) const;
     float ClampY(float y) const;
@@ -59,6 +80,7 @@ private:
     int height_;
     bool mouseDown_ = false;
     bool quit_ = false;
+    unsigned keysHeld_ = 0;  // bit per HostKey
     std::vector<std::uintptr_t> active_;
     std::map<long long, std::uintptr_t> fingers_;
     std::map<std::uintptr_t, HostTouch> lastPosition_;

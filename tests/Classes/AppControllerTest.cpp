@@ -257,6 +257,9 @@ void PutShareTexts() {
 }
 
 TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIsLeft) {
+    // Frame intervals as the player gets them: five frames a second under a pushed screen, else 120.
+    constexpr double kSlowed = 0.2;
+    constexpr double kFullRate = 1.0 / 120.0;
     EXPECT_EQ(DeviceWord("iPhone3,1"), "iPhone");
     EXPECT_EQ(DeviceWord("iPad2,1"), "iPad");
     EXPECT_EQ(DeviceWord("x86_64"), "x86_64");
@@ -286,7 +289,7 @@ TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIs
         ASSERT_NE(screen->shareContent(), nullptr);
         EXPECT_EQ(screen->shareContent()->shareText, c.text);
         EXPECT_EQ(screen->shareContent()->image(), nullptr);
-        EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
+        EXPECT_DOUBLE_EQ(view().animationInterval(), kSlowed);
         EXPECT_TRUE(view().isAnimating());
         // The screen shows its four networks; the game goes on underneath.
         int const list = dialogs.Showing("--list");
@@ -301,7 +304,7 @@ TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIs
         dialogs.Answer(list, 1);
         controller->updatePushedScreens();
         EXPECT_EQ(controller->pushedScreen(), nullptr);
-        EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+        EXPECT_DOUBLE_EQ(view().animationInterval(), kFullRate);
         EXPECT_TRUE(view().isAnimating());
     }
     // Two requests stack two screens; the game's rate comes back only when both are left.
@@ -315,11 +318,11 @@ TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIs
     controller->updatePushedScreens();
     ASSERT_NE(controller->pushedScreen(), nullptr);
     EXPECT_NE(controller->pushedScreen(), top);
-    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kPushedScreenInterval);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), kSlowed);
     dialogs.Answer(dialogs.Showing("--list"), 1);
     controller->updatePushedScreens();
     EXPECT_EQ(controller->pushedScreen(), nullptr);
-    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), kFullRate);
     // Without dialogs the screen says so in one line and closes.
     dialogs.available = false;
     lines.clear();
@@ -328,7 +331,7 @@ TEST_F(AppControllerTest, ShareRequestsPushTheShareScreenAndSlowTheGameUntilItIs
     controller->updatePushedScreens();
     EXPECT_EQ(controller->pushedScreen(), nullptr);
     EXPECT_EQ(lines.size(), 1u);
-    EXPECT_DOUBLE_EQ(view().animationInterval(), AppController::kRunningInterval);
+    EXPECT_DOUBLE_EQ(view().animationInterval(), kFullRate);
 }
 
 TEST_F(AppControllerTest, ShareTextsNameTheCarTheDeviceTheTimeAndTheMode) {

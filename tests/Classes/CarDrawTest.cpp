@@ -4,9 +4,11 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "CarDrawFixture.h"
+#include "CourseBarriers.h"
 
 namespace {
 
@@ -194,11 +196,16 @@ TEST_P(CarDraw, WheelsReadTheGroundUnderThemAndNothingOffTheGrid) {
         EXPECT_EQ(0, car.GetFriction(&level, off));
         EXPECT_TRUE(car.IsInTunnel());
     }
-    // The kerb and then the grass beside the start straight, which takes grip away.
-    float start[3];
+    // Across the start straight: the kerb, the run-off up to the barrier and the grass
+    // beyond, each taking more grip away.
+    float start[3], next[3];
     level.getTrackSpline()->getCP(2, start);
-    EXPECT_EQ(1, car.GetFriction(&level, Vector(start[0], 0, start[2] + 900)));
-    for (int dz = 1100; dz <= 8000; dz += 500) EXPECT_EQ(3, car.GetFriction(&level, Vector(start[0], 0, start[2] + dz))) << dz;
+    level.getTrackSpline()->getCP(3, next);
+    float const ax = next[0] - start[0], az = next[2] - start[2], len = std::sqrt(ax * ax + az * az);
+    auto beside = [&](float d) { return Vector(start[0] - az / len * d, 0, start[2] + ax / len * d); };
+    EXPECT_EQ(1, car.GetFriction(&level, beside(900)));
+    float const barrier = float(tools::course::kBarrierOffset);
+    for (int d = 1150; d <= 8000; d += 100) EXPECT_EQ(d < barrier ? 2 : 3, car.GetFriction(&level, beside(float(d)))) << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, CarDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),

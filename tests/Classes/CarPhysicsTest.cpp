@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -503,9 +504,11 @@ TEST_F(CarDriveModel, ABodyCornerOffEveryGridLeavesProgressAloneOnTheResyncTrack
     struct Case {
         float value;
         bool reset;
+        int tile;  // the body's tile on either axis, as the rows are searched
     };
-    for (Case c : {Case{NAN, true}, Case{INFINITY, true}, Case{-3.0e38f, false}}) {
+    for (Case c : {Case{NAN, true, 0}, Case{INFINITY, true, INT_MAX}, Case{-3.0e38f, false, INT_MIN}}) {
         SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.tile, Physics::TileIndex(c.value));
         SampleRace race(0);
         ASSERT_TRUE(race.ok);
         auto m = MakeModel(0, race.level.getTrackSpline(), race.level.getCollisionSpline(), &race.solver);

@@ -1,17 +1,20 @@
 // The drive model on the generated race course, on both pipelines, with the
 // ground read from the drawn pieces as the race reads it: a driver that sees
-// only the surface codes ahead finishes the time-trial lap, and a car driven
-// off the road at full throttle slows on the grass and stops at the wall.
+// only the surface codes ahead finishes the time-trial lap, a car that runs off
+// the road glances off the barrier beside it, and a car out on the field slows
+// on the grass and stops at the grid's edge wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "CarDrawFixture.h"
 #include "FrameGrab.h"
 #include "Race/RoundRace.h"
+#include "SampleCourse.h"
 
 namespace {
 
@@ -118,9 +121,10 @@ TEST_P(CourseDrive, OffTheRoadGrassSlowsTheCarAndTheEdgeWallHoldsIt) {
         }
         return best;
     };
-    // Speed on the speedometer after `distance` units driven straight at full throttle.
-    auto run = [&](testing_support::CarOnTrack& t, float heading, int point, float distance, int& steps) {
-        t.car().SetInitialPath(level.getWorld(), 0, 0, heading, point);
+    // Speed on the speedometer after `distance` units driven straight at full throttle,
+    // starting `ahead` units along the heading from the control point.
+    auto run = [&](testing_support::CarOnTrack& t, float heading, int point, float distance, int& steps, float ahead) {
+        t.car().SetInitialPath(level.getWorld(), 0, -ahead, heading, point);
         for (int i = 0; i < 10; ++i) Step(t, level);
         float const x0 = t.model().Particle(0)[0], z0 = t.model().Particle(0)[2];
         for (steps = 0; steps < 2000; ++steps) {
@@ -133,10 +137,11 @@ TEST_P(CourseDrive, OffTheRoadGrassSlowsTheCarAndTheEdgeWallHoldsIt) {
     };
     auto& road = AddCar(0, 0, level);
     int roadSteps = 0, grassSteps = 0;
-    int const onRoad = run(road, 32768.0f, pointOn(135168.0f, 112000.0f), 24000.0f, roadSteps);  // north, on the road
+    int const onRoad = run(road, 32768.0f, pointOn(135168.0f, 112000.0f), 24000.0f, roadSteps, 0);  // north, on the road
     cars.clear();
     auto& t = AddCar(0, 0, level);
-    int const onGrass = run(t, 16384.0f, pointOn(278528.0f, 60000.0f), 24000.0f, grassSteps);  // east, over the grass
+    // East over the grass, from beyond the barrier beside the road.
+    int const onGrass = run(t, 16384.0f, pointOn(278528.0f, 60000.0f), 24000.0f, grassSteps, 5000.0f);
     EXPECT_EQ(3, t.car().surface_a);
     EXPECT_GT(onRoad, 60);
     EXPECT_LT(onGrass, onRoad * 3 / 4) << "road " << onRoad << " grass " << onGrass;
@@ -153,6 +158,91 @@ TEST_P(CourseDrive, OffTheRoadGrassSlowsTheCarAndTheEdgeWallHoldsIt) {
     EXPECT_LT(highestX, edge) << "a particle went past the grid's edge";
     EXPECT_GT(highestX, edge - 800.0f) << "the car never reached the wall";
     EXPECT_GT(lowest, -30.0f);
+}
+
+// Cars run off the road at speed, at a slant and without steering, on straights
+// along an axis and slanting, and straight on where the first bend turns away: each
+// meets the barrier a short way past the kerb, glances off it keeping most of its
+// speed, and runs on along the road, never past the barrier and never the wrong way.
+TEST_P(CourseDrive, ACarRunningOffTheRoadGlancesOffTheBarrierAndRunsOn) {
+    RLevel& level = Level(0);
+    Spline* curve = level.getTrackSpline();
+    int const n = curve->getCPCount();
+    // The road's unit heading and a point on it, near the car.
+    struct Road {
+        float x, z, ux, uz;
+        float Lateral(float const* p) const { return ux * (p[2] - z) - uz * (p[0] - x); }
+        float Along(float const* p) const { return ux * (p[0] - x) + uz * (p[2] - z); }
+        // The heading's angle from the road's, positive toward positive lateral.
+        float Angle(Physics::CarPhysics const& m) const {
+            float const hx = m.Particle(3)[0] - m.Particle(0)[0], hz = m.Particle(3)[2] - m.Particle(0)[2];
+            return std::atan2(ux * hz - uz * hx, ux * hx + uz * hz) * 180.0f / float(M_PI);
+        }
+    };
+    auto roadAt = [&](float x, float z) {
+        int point = 0;
+        float best = 1e12f;
+        for (int i = 0; i < n; ++i) {
+            float const d = std::hypot(curve->getCPComp(i, 0) - x, curve->getCPComp(i, 2) - z);
+            if (d < best) best = d, point = i;
+        }
+        float here[3], next[3];
+        curve->getCP(point, here);
+        curve->getCP((point + 1) % n, next);
+        float const dx = next[0] - here[0], dz = next[2] - here[2], l = std::hypot(dx, dz);
+        return std::make_pair(point, Road{here[0], here[2], dx / l, dz / l});
+    };
+    struct Case {
+        char const* where;
+        float x, z;   // near the control point the car starts from
+        float slant;  // degrees off the road's heading
+    };
+    Case const cases[] = {
+        {"the long run west (boxes)", 150000, 163840, 10},     {"the long run west (boxes)", 150000, 163840, -10},
+        {"the slanting start (triangles)", 100352, 143360, 10}, {"the slanting start (triangles)", 100352, 143360, -10},
+        {"straight on at the first bend (circle)", 118000, 132000, 0},
+    };
+    for (int carIndex : {0, 3}) {
+        for (Case const& c : cases) {
+            cars.clear();
+            auto& t = AddCar(carIndex, 0, level);
+            Physics::CarPhysicsSelf& m = t.model();
+            auto const [point, start] = roadAt(c.x, c.z);
+            float const heading = std::atan2(start.ux, start.uz) + c.slant * float(M_PI) / 180.0f;
+            t.car().SetInitialPath(level.getWorld(), 0, 0, heading / (2.0f * float(M_PI)) * 65536.0f, point);
+            int contact = -1, step = 0;
+            float speedIn = 0, angleIn = 0, side = 0, alongIn = 0, widest = 0;
+            Road road = start, roadIn = start;
+            bool wrongWay = false;
+            for (; step < 1500 && (contact < 0 || step <= contact + 6); ++step) {
+                float const speed = float(t.car().GetSpeed(404));
+                road = roadAt(m.Particle(0)[0], m.Particle(0)[2]).second;
+                float const angle = road.Angle(m);
+                m.SetDrivingStates(true, false);
+                Step(t, level);
+                wrongWay = wrongWay || !m.IsCorrectDirection();
+                for (int k = 0; k < 8; ++k) widest = std::max(widest, std::fabs(road.Lateral(m.Particle(k))));
+                if (contact < 0 && m.body->system->touchedStatic) {
+                    contact = step;
+                    speedIn = speed;
+                    side = road.Lateral(m.Particle(0)) > 0 ? 1.0f : -1.0f;
+                    angleIn = angle * side;
+                    roadIn = road;
+                    alongIn = road.Along(m.Particle(0));
+                }
+            }
+            std::string const what = std::string(c.where) + " slant " + std::to_string(int(c.slant)) + " car " + std::to_string(carIndex);
+            ASSERT_GE(contact, 0) << what << ": never met the barrier";
+            // Half a second after the contact.
+            float const speedOut = float(t.car().GetSpeed(404)), angleOut = road.Angle(m) * side;
+            float const on = roadIn.Along(m.Particle(0)) - alongIn;
+            EXPECT_LT(widest, float(tools::course::kBarrierOffset) + 100.0f) << what << ": past the barrier";
+            EXPECT_GT(speedOut, 0.6f * speedIn) << what;
+            EXPECT_LT(angleOut, angleIn) << what << ": not turned back along the road";
+            EXPECT_GT(on, 200.0f) << what << ": did not run on";
+            EXPECT_FALSE(wrongWay) << what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, CourseDrive, ::testing::Values(Pipeline::ES2, Pipeline::ES1),

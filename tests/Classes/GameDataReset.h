@@ -70,6 +70,8 @@ inline void ResetGameData() {
                        &GameData::checkSavePlaylistCallback, &GameData::checkLoadPlaylistCallback,
                        &GameData::checkNextSongCallback, &GameData::playlist_created})
         *flag = false;
+    for (unsigned char& held : GameData::key_controls_held) held = 0;
+    GameData::key_controls_pressed = 0;
     GameData::limitTextFieldCharactersAndLength = true;
     GameData::check_iPod_already_playing = true;
     GameData::checkSelectedMusicCallback = true;

@@ -67,7 +67,7 @@ TEST(GhostFile, TheRecordDeletesTheKeyframesAndEmptiesTheArray) {
 }
 
 TEST(GhostFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
-    FileRoots roots;
+    FileRoots roots(testing_support::MemoryFolder());
     Array<CarKeyFrame*> frames;
     for (int i = 0; i < 400; ++i) ArrayAdd(Frame(static_cast<float>(i), i), frames);
     TimetrialRecord record(1);

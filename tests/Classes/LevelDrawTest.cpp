@@ -83,7 +83,8 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
         }
 
         // Seen from above the start, the middle of the screen is road and the edge grass
-        // (from higher up over the slalom hall and the brake strip, floor wall to wall).
+        // (from higher up over the slalom hall and the brake strip, floor wall to wall);
+        // on the race course's slanting start the barriers may fill two corners.
         float const eye = kind != 0 ? 12000.0f : 2500.0f;
         unsigned camera = RLevel::kNone;
         canvas().CameraCreate(camera);
@@ -102,8 +103,9 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
         EXPECT_GT(r + g + b, 30u) << std::hex << middle;
         EXPECT_LT(std::max(r, std::max(g, b)) - std::min(r, std::min(g, b)), 40u) << std::hex << middle;  // grey road
         int greenish = 0;
-        for (int y : {20, 620}) {
-            for (int x : {20, 940}) {
+        for (int y : {20, 320, 620}) {
+            for (int x : {20, 480, 940}) {
+                if (x == 480 && y == 320) continue;
                 unsigned const p = GamePixel(x, y);
                 // The halls' edges: their walls' light tops or the grass beyond.
                 bool const wall = (p >> 24) > r + 40 && ((p >> 8) & 0xFF) > b + 40;

@@ -1,6 +1,7 @@
 // The pause overlay driven as the race drives it: staged loading, reInit,
 // frames, button latches and touches, on a real canvas.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,29 @@ protected:
             Frame(100);
             pause.OnUpdate();
         }
+    }
+    // The width of the headline the player sees: the most light pixels in one
+    // game row of the top bar's middle half (the back button's caption lies
+    // left of it), the overlay drawn over black.
+    int DrawnHeadlineWidth() {
+        canvas->ClearBuffer(0x000000FFu);
+        pause.OnRender2D();
+        SelvaEngine::Engine& e = *gl->engine;
+        e.PreUpdate();
+        std::vector<unsigned char> rgba(std::size_t(e.backingWidth) * e.backingHeight * 4);
+        e.ReadViewPixels(0, 0, e.backingWidth, e.backingHeight, rgba.data());
+        int widest = 0;
+        for (int y = 0; y < hp(72); ++y) {
+            int lit = 0;
+            for (int x = W() / 4; x < W() * 3 / 4; ++x) {
+                int px = 0, py = 0;
+                SelvaEngine::GameToPortrait(canvas->GetGameOrientation(), W(), H(), x, y, px, py);
+                unsigned char const* p = &rgba[(std::size_t(e.backingHeight - 1 - py) * e.backingWidth + px) * 4];
+                lit += p[0] > 128 && p[1] > 128 && p[2] > 128;
+            }
+            widest = std::max(widest, lit);
+        }
+        return widest;
     }
     void TearDown() override {
         pause.OnRelease();
@@ -144,6 +168,15 @@ TEST_P(PauseOverlay, CommandsAppearWhenTheLeaveFadeEnds) {
 }
 
 TEST_P(PauseOverlay, EveryPageHasItsHeadlineAlsoWhileItFadesOut) {
+    // Headline texts of distinct widths, so the drawn width tells which one shows.
+    struct Text {
+        int id;
+        char const* text;
+    };
+    for (Text t : {Text{75, "I"}, Text{29, "Co"}, Text{76, "Pau"}, Text{27, "Opts"}, Text{71, "Again"},
+                   Text{72, "Leave?"}, Text{30, "Soundfx"}}) {
+        *table->texts[t.id] = String(t.text, false);
+    }
     constexpr int kBack = -1;
     struct Case {
         char const* name;
@@ -154,19 +187,21 @@ TEST_P(PauseOverlay, EveryPageHasItsHeadlineAlsoWhileItFadesOut) {
         std::string closing;    // headline while the closing fade runs
     };
     Case const cases[] = {
-        {"explanation, go", true, false, {}, "t75", 0, "t75"},
-        {"control notes, go", false, true, {}, "t29", 0, "t29"},
-        {"pause page, resume", false, false, {}, "t76", 0, "t76"},
-        {"pause page, back", false, false, {}, "t76", kBack, ""},
-        {"options list, back", false, false, {2}, "t27", kBack, "t27"},
-        {"sound page, back", false, false, {2, 1}, "t27 - t30", kBack, "t27 - t30"},
-        {"controls page, back", false, false, {2, 0}, "t27 - t29", kBack, "t27 - t29"},
-        {"restart question, yes", false, false, {1}, "t71", 0, ""},
-        {"restart question, no", false, false, {1}, "t71", 1, "t71"},
-        {"quit question, yes", false, false, {3}, "t72", 0, ""},
-        {"quit question, no", false, false, {3}, "t72", 1, "t72"},
+        {"explanation, go", true, false, {}, "I", 0, "I"},
+        {"control notes, go", false, true, {}, "Co", 0, "Co"},
+        {"pause page, resume", false, false, {}, "Pau", 0, "Pau"},
+        {"pause page, back", false, false, {}, "Pau", kBack, ""},
+        {"options list, back", false, false, {2}, "Opts", kBack, "Opts"},
+        {"sound page, back", false, false, {2, 1}, "Opts - Soundfx", kBack, "Opts - Soundfx"},
+        {"controls page, back", false, false, {2, 0}, "Opts - Co", kBack, "Opts - Co"},
+        {"restart question, yes", false, false, {1}, "Again", 0, ""},
+        {"restart question, no", false, false, {1}, "Again", 1, "Again"},
+        {"quit question, yes", false, false, {3}, "Leave?", 0, ""},
+        {"quit question, no", false, false, {3}, "Leave?", 1, "Leave?"},
     };
     Load();
+    // Glyphs side by side, so the drawn width is the text's width.
+    canvas->FontSetSpacing(pause.fontHeadline, 0);
     auto press = [this](int button) {
         if (button == kBack) {
             pause.backButton->pressed = true;
@@ -176,6 +211,9 @@ TEST_P(PauseOverlay, EveryPageHasItsHeadlineAlsoWhileItFadesOut) {
         Frame(16);
         pause.OnUpdate();
     };
+    auto width = [this](std::string const& text) {
+        return text.empty() ? 0 : canvas->GetTextWidth(pause.fontHeadline, String(text.c_str(), false));
+    };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         pause.reInit(c.intro, c.controls);
@@ -184,15 +222,20 @@ TEST_P(PauseOverlay, EveryPageHasItsHeadlineAlsoWhileItFadesOut) {
             press(button);
             Settle();
         }
+        EXPECT_EQ(width(c.page), DrawnHeadlineWidth());
         EXPECT_EQ(c.page, Str(pause.Headline()));
         press(c.answer);
         ASSERT_TRUE(pause.status() & P::PAUSE_FADE_OUT);
-        EXPECT_EQ(c.closing, Str(pause.Headline()));
+        EXPECT_EQ(width(c.closing), DrawnHeadlineWidth());
         Frame(200);
         pause.OnUpdate();
         ASSERT_TRUE(pause.status() & P::PAUSE_FADE_OUT);
         EXPECT_EQ(c.closing, Str(pause.Headline()));
-        pause.OnRender2D();
+        // Later in the fade it may have slid away: drawn at full strength, it is still the same.
+        float const alpha = pause.fader.alpha;
+        pause.fader.alpha = 1.0f;
+        EXPECT_EQ(width(c.closing), DrawnHeadlineWidth());
+        pause.fader.alpha = alpha;
     }
 }
 

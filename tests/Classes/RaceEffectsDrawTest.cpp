@@ -142,9 +142,18 @@ TEST_P(RaceEffects, HardBrakingOnTheRoadLeavesMarksBehindTheCarNoneOnGrassAndThe
     EXPECT_GT(Differing(marked, unmarked), 300);
     car.skid_marks_enabled = true;
 
-    // The same run beside the road lays nothing.
+    // The same run beside the road, on the run-off before the barrier, lays nothing.
+    // The placement turns its offset by the heading angle, so the offset is the
+    // sideways step turned back.
     auto& grass = AddCar(0, 0, level);
-    grass.car().SetInitialPath(grass.module.level->getWorld(), 2000, 0, grass.race.StartHeading(), 1);
+    float here[3], next[3];
+    curve->getCP(1, here);
+    curve->getCP(2, next);
+    float const ax = next[0] - here[0], az = next[2] - here[2], al = std::sqrt(ax * ax + az * az);
+    float const sx = -az / al * 1200.0f, sz = ax / al * 1200.0f;
+    float const a = grass.race.StartHeading() / 65536.0f * 2.0f * float(M_PI);
+    grass.car().SetInitialPath(grass.module.level->getWorld(), sx * std::cos(a) + sz * std::sin(a),
+                               -sx * std::sin(a) + sz * std::cos(a), grass.race.StartHeading(), 1);
     Drive(grass, level, true, false, 2500);
     Drive(grass, level, false, true, 1500);
     EXPECT_NE(0, grass.car().surface_a);

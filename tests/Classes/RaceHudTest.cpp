@@ -158,6 +158,18 @@ TEST_F(Hud, GearSwipesCountOnceAndSlowTouchesPressThePedal) {
     EXPECT_FALSE(gui->BrakeTouched());
 }
 
+TEST_F(Hud, AShiftKeyIsASwipeOnlyWithManualGears) {
+    Make(480, 320, false, 0, true);
+    for (bool manual : {false, true}) {
+        GameData::manual_gear_change = manual;
+        for (int direction : {1, 2}) {
+            gui->SwipeByKey(direction);
+            EXPECT_EQ(manual ? direction : 0, gui->SwipeTouched()) << manual << " " << direction;
+            EXPECT_EQ(0, gui->SwipeTouched());  // once
+        }
+    }
+}
+
 TEST_F(Hud, TheLaterFingerOnTheArrowsWinsAndEachEndReleasesItsOwn) {
     Make(480, 320, false, 1, true);
     int a = 0, b = 0;

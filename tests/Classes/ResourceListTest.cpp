@@ -123,20 +123,26 @@ TEST_F(ResourceListTest, PipelineDecidesTheBodyMaterials) {
 }
 
 TEST_F(ResourceListTest, EveryRaceCarAsksForABodyMaterialOfItsPipeline) {
+    // Each race type's cube map on ES 2.0; the race against a computer car reflects the race's.
+    struct RaceType {
+        int type, cubeMap;
+    };
+    RaceType const types[] = {{0, 16051}, {1, 16053}, {2, 16055}, {4, 16051}};
     for (bool es2 : {false, true}) {
         count.clear();
         byId.clear();
         Build({false, es2});
         for (int car = 0; car < kCarCount; ++car) {
             for (int colour = 0; colour < num_colors_per_car[car]; ++colour) {
-                for (int type : {0, 1, 2, 4}) {
-                    int const id = Car::BodyMaterialId(car, colour, type);
+                for (RaceType const& t : types) {
+                    int const id = Car::BodyMaterialId(car, colour, t.type);
                     SCOPED_TRACE("es2 " + std::to_string(es2) + " car " + std::to_string(car) + " colour " +
-                                 std::to_string(colour) + " type " + std::to_string(type));
+                                 std::to_string(colour) + " type " + std::to_string(t.type));
                     ASSERT_EQ(1u, count.count(static_cast<unsigned short>(id)));
                     ASSERT_EQ(Resource::MaterialDesc, byId.at(static_cast<unsigned short>(id))->type);
                     // The colour's own texture, whatever the race type.
                     EXPECT_EQ(GameData::GetTextureStartIDByCar(car, false) + colour, Id(MaterialOf(id)->textureIds[0]));
+                    EXPECT_EQ(es2 ? t.cubeMap : -1, Id(MaterialOf(id)->textureIds[1]));  // ES 1.1: none
                 }
             }
         }

@@ -1,6 +1,7 @@
-// The generated race course as a player meets it: road, kerbs and grass where
-// the curve runs, as the race reads them from the drawn pieces; walls on every
-// edge a car can reach; the map's line under the HUD's marker.
+// The generated race course as a player meets it: road, kerbs and run-off where
+// the curve runs, as the race reads them from the drawn pieces; barriers along
+// both sides and walls on every edge a car can reach; the map's line under the
+// HUD's marker.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "GameDataReset.h"
 #include "Mesh.h"
 #include "Physics/ParticleSystem.h"
+#include "Physics/PhysicsGlobals.h"
 #include "Physics/StaticCollisionNode.h"
 #include "Physics/TileWorld.h"
 #include "Race/Car.h"
@@ -113,7 +115,7 @@ TEST_F(SampleCourse, RoadRunsUnderTheCurveWithKerbOrGrassBesideIt) {
                 float const sx = x - side * tz / len * kSideOffset, sz = z + side * tx / len * kSideOffset;
                 Ground const beside = At(sx, sz);
                 EXPECT_TRUE(beside.drawn) << sx << "," << sz;
-                EXPECT_TRUE(beside.code == 1 || beside.code == 3)
+                EXPECT_TRUE(beside.code >= 1 && beside.code <= 3)
                     << "code " << beside.code << " beside the road at " << sx << "," << sz;
             }
         }
@@ -183,6 +185,65 @@ TEST_F(SampleCourse, EveryGridEdgeAReachableTileMeetsHasAWallDrawnAndHeld) {
     }
     EXPECT_EQ(int(reached.size()), w * h);  // no inner walls: the whole field is open
     EXPECT_EQ(edges, 2 * (w + h));
+}
+
+// Where the race's solver leaves a particle at rest at (x, z) above the ground: the
+// shapes of every set it queries there, each set's last shape first.
+struct Resolved {
+    bool held;  // a wall moved it
+    float x, z;
+};
+Resolved Resolve(RLevel& level, float x, float z) {
+    float* p = new float[10]{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // the system owns it
+    Physics::ParticleSystem system(p, 10, 0.1f, 0.1f, nullptr, 0);
+    p[Physics::kRest] = x;
+    p[Physics::kRest + 1] = 100;
+    p[Physics::kRest + 2] = z;
+    system.initialize();
+    Physics::TileWorld* world = level.getWorld();
+    world->It_setCollisionPos(x, z, Physics::CAR_RADIUS_STATIC_COLLISION_BROADPHASE);
+    while (!world->It_isDone()) {
+        Physics::CollisionSet const* set = world->It_getNextCollision();
+        for (int k = set ? int(set->length) - 1 : -1; k >= 0; --k) {
+            if (set->elements[k]->processParticle(&system, 0)) break;
+        }
+    }
+    return {system.touchedStatic, p[Physics::kPosition], p[Physics::kPosition + 2]};
+}
+
+TEST_F(SampleCourse, BarriersHoldBothSidesOfTheRoadAllAlongItAndKeepTheCarOnTheMap) {
+    Spline* curve = level.getTrackSpline();
+    float const kerb = tools::kCourseRoadHalf + tools::kCourseKerbWidth;
+    tools::Raster const map = tools::CourseMap(128, 1);
+    int samples = 0;
+    for (int i = 0; i < curve->getCPCount(); ++i) {
+        for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+            float const* c = curve->getPositionTangentOnSplineSegment(t, i);
+            float const x = c[0], z = c[2], len = std::hypot(c[3], c[5]);
+            ++samples;
+            for (float side : {-1.0f, 1.0f}) {
+                float const nx = -side * c[5] / len, nz = side * c[3] / len;
+                // Out from the middle of the road to the first place a wall takes hold.
+                float d = 0;
+                while (d < 1.5f * kTile && !Resolve(level, x + nx * d, z + nz * d).held) d += 50.0f;
+                ASSERT_LT(d, 1.5f * kTile) << "no barrier beside " << x << "," << z << " side " << side;
+                EXPECT_GE(d, kerb) << "a wall stands on the road at " << x << "," << z;
+                // It holds there and deeper in, sending the particle back toward the road.
+                for (float deeper : {0.0f, 150.0f, 300.0f}) {
+                    Resolved const r = Resolve(level, x + nx * (d + deeper), z + nz * (d + deeper));
+                    EXPECT_TRUE(r.held) << x << "," << z << " side " << side << " d " << d << " deeper " << deeper;
+                    EXPECT_LT((r.x - x) * nx + (r.z - z) * nz, d + 25.0f) << x << "," << z << " side " << side << " d " << d << " deeper " << deeper;
+                }
+                // However far off the road a car gets, its marker stays on the map.
+                int dx = 0, dz = 0;
+                ASSERT_TRUE(GUI::MapPoint(map.width(), map.height(), level.getWidth(), level.getHeight(),
+                                          -(x + nx * d) * 0.5f, -(z + nz * d) * 0.5f, dx, dz));
+                int const u = 2 * (5 - dx), v = 2 * (5 - dz);
+                EXPECT_TRUE(u >= 0 && v >= 0 && u < map.width() && v < map.height()) << "marker off the map at " << u << "," << v;
+            }
+        }
+    }
+    EXPECT_GT(samples, 1000);
 }
 
 TEST_F(SampleCourse, TheMapsLineRunsUnderTheHudMarker) {

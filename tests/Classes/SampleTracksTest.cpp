@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CourseBarriers.h"
 #include "GameData.h"
 #include "GameDataReset.h"
 #include "Physics/ParticleSystem.h"
@@ -126,16 +127,18 @@ TEST_P(SampleTracks, TheCarFacesTheCurveAndStandsOnTheRoadAtTheStart) {
 }
 
 TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
-    // A particle inside a wall piece's or tunnel wall's footprint is pushed to its inner face.
-    int walls = 0;
+    // A particle inside a wall piece's, tyre wall's or tunnel wall's footprint is pushed to its inner face.
+    int walls = 0, tyres = 0;
+    float const barrier = float(tools::course::kBarrierOffset);
     for (LevelModel const& m : data.models) {
-        bool const tunnel = m.mesh == tools::kPieceTunnel;
-        if (!tunnel && m.mesh != tools::kPieceWall) continue;
+        bool const tunnel = m.mesh == tools::kPieceTunnel, tyre = m.mesh == tools::kPieceTyreWall;
+        if (!tunnel && !tyre && m.mesh != tools::kPieceWall) continue;
+        tyres += tyre;
         Physics::CollisionSet* set = level.getWorld()->SetOfTile(m.tileX, m.tileZ);
         ASSERT_NE(set, nullptr);
         // Lateral offsets of the footprint and the face, before the piece's quarter turns.
-        float const inside = tunnel ? 1075.0f : 1974.0f;
-        float const face = tunnel ? 1000.0f : 1900.0f;
+        float const inside = tunnel ? 1075.0f : tyre ? barrier + 70.0f : 1974.0f;
+        float const face = tunnel ? 1000.0f : tyre ? barrier : 1900.0f;
         // A wall piece stands on +x, turned to +z, -x and -z by one, two and three quarter turns.
         bool const alongZ = tunnel ? m.quarterTurns == 1 : m.quarterTurns % 2 == 1;
         for (float side : {-1.0f, 1.0f}) {
@@ -156,6 +159,7 @@ TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
         }
     }
     EXPECT_EQ(walls > 0, GetParam() != 2);
+    EXPECT_EQ(tyres > 0, GetParam() == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0));

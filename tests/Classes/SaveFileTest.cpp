@@ -19,8 +19,10 @@
 #include "GameData.h"
 #include "GameDataReset.h"
 #include "KillWhileWriting.h"
+#include "SpecialFiles.h"
 #include "String.h"
 #include "audio/FakeEventSystem.h"
+#include "files/SayOnce.h"
 #include "files/StaleTemporaries.h"
 
 namespace {
@@ -63,6 +65,14 @@ protected:
     std::string Saved() { return FileRoots::Get(roots.WritablePath("velmira_gd")); }
     void Apply(std::string const& bytes) {
         ApplySaveFileBytes(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
+    }
+    // A new run of the game: fresh state, then the save read as at start-up.
+    void StartAgain() {
+        testing_support::ResetGameData();
+        GameData::soundKit = &kit;
+        GameData::initialize();
+        GameData::soundKit = nullptr;
+        RecordStoreRead();
     }
 
     // The game state goes first, while its kit is still there.
@@ -323,6 +333,7 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    FileRoots memory(testing_support::MemoryFolder());
     AddPlaylist({"1", "22", "333"});
     auto write = [](int version) {
         GameData::volumeMusic = version ? 10.0f : 90.0f;
@@ -331,13 +342,73 @@ TEST_F(SaveFileTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         return true;
     };
     testing_support::KillReport const report =
-        testing_support::KillWhileWriting(roots.WritablePath("velmira_gd"), write, 300, 12);
+        testing_support::KillWhileWriting(memory.WritablePath("velmira_gd"), write, 300, 12);
     EXPECT_EQ(report.trials, 300);
     EXPECT_EQ(report.torn, 0) << report.tornExample;
     EXPECT_EQ(report.childErrors, 0);
     EXPECT_GT(report.oldSeen, 0);
     EXPECT_GT(report.newSeen, 0);
 }
+
+// The game's save code in a process of its own on the test's writable root:
+// it loads the save as it starts, saves after each turn it plays, and saves
+// once more as it exits, as the game does at shut-down.
+class GameInstance {
+public:
+    // turn(n) plays the instance's n-th turn (from 0).
+    explicit GameInstance(std::function<void(int)> turn) {
+        if (pipe(toChild_) != 0 || pipe(toParent_) != 0) return;
+        pid_ = testing_support::StartChild([this, turn] {
+            RecordStoreRead();
+            if (!Tell(toParent_[1])) return false;
+            for (int n = 0;; ++n) {
+                char command = 0;
+                if (read(toChild_[0], &command, 1) != 1) return false;
+                if (command == 'x') break;
+                turn(n);
+                RecordStoreWrite();
+                if (!Tell(toParent_[1])) return false;
+            }
+            GameData::release();
+            return true;
+        });
+        // The child's ends: a child that dies then ends the parent's reads.
+        for (int* fd : {&toChild_[0], &toParent_[1]}) {
+            close(*fd);
+            *fd = -1;
+        }
+        char c = 0;
+        loaded_ = read(toParent_[0], &c, 1) == 1;
+    }
+    ~GameInstance() {
+        if (pid_ > 0) testing_support::ChildSucceeds(pid_, 0);  // kills one still there
+        for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]})
+            if (fd >= 0) close(fd);
+    }
+    GameInstance(GameInstance const&) = delete;
+    GameInstance& operator=(GameInstance const&) = delete;
+
+    bool Loaded() const { return loaded_; }
+    // True once the turn was played and saved.
+    bool Turn() {
+        char c = 0;
+        return Tell(toChild_[1], 't') && read(toParent_[0], &c, 1) == 1;
+    }
+    // True when the instance saved and ended well.
+    bool Exit() {
+        bool const ended = Tell(toChild_[1], 'x') && testing_support::ChildSucceeds(pid_, 5000);
+        pid_ = -1;
+        return ended;
+    }
+
+private:
+    static bool Tell(int fd, char c = 'r') { return write(fd, &c, 1) == 1; }
+
+    int toChild_[2] = {-1, -1};
+    int toParent_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool loaded_ = false;
+};
 
 // Two instances on one writable root, each loaded before the other saved,
 // each setting a record of its own and changing a setting: the file ends with
@@ -346,54 +417,27 @@ TEST_F(SaveFileTest, TwoInstancesKeepEachOthersRecordsAndSettings) {
     GameData::time_trial_record[1] = 70000;
     RecordStoreWrite();
     ForgetSaveFileReads();
-    struct Instance {
-        std::function<void()> play;
-        int toChild[2] = {-1, -1};
-        int toParent[2] = {-1, -1};
-        pid_t pid = -1;
-    };
-    Instance instances[2] = {
-        {[] {
-             GameData::time_trial_record[0] = 61000;
-             GameData::time_trial_record[1] = 65000;
-             for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 1000 + k;
-             GameData::showed_tutorial_slalom = true;
-             GameData::volumeMusic = 10.0f;
-         }},
-        {[] {
-             GameData::slalom_record[4] = 42000;
-             GameData::time_trial_record[1] = 68000;
-             for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 2000 + k;
-             GameData::showed_tutorial_brake = true;
-             GameData::cam_type = 2;
-         }},
-    };
-    for (Instance& in : instances) {
-        ASSERT_EQ(pipe(in.toChild), 0);
-        ASSERT_EQ(pipe(in.toParent), 0);
-        in.pid = testing_support::StartChild([&in] {
-            RecordStoreRead();
-            char c = 'r';
-            if (write(in.toParent[1], &c, 1) != 1 || read(in.toChild[0], &c, 1) != 1) return false;
-            in.play();
-            RecordStoreWrite();
-            return write(in.toParent[1], &c, 1) == 1;
-        });
-    }
-    char c = 0;
-    for (Instance& in : instances) ASSERT_EQ(read(in.toParent[0], &c, 1), 1);  // both loaded
-    for (Instance& in : instances) {                                           // then saved one after the other
-        ASSERT_EQ(write(in.toChild[1], "g", 1), 1);
-        ASSERT_EQ(read(in.toParent[0], &c, 1), 1);
-        EXPECT_TRUE(testing_support::ChildSucceeds(in.pid, 5000));
-        for (int fd : {in.toChild[0], in.toChild[1], in.toParent[0], in.toParent[1]}) close(fd);
-    }
+    GameInstance first([](int) {
+        GameData::time_trial_record[0] = 61000;
+        GameData::time_trial_record[1] = 65000;
+        for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 1000 + k;
+        GameData::showed_tutorial_slalom = true;
+        GameData::volumeMusic = 10.0f;
+    });
+    GameInstance second([](int) {
+        GameData::slalom_record[4] = 42000;
+        GameData::time_trial_record[1] = 68000;
+        for (int k = 0; k < 3; ++k) GameData::time_trial_stage_record[3 + k] = 2000 + k;
+        GameData::showed_tutorial_brake = true;
+        GameData::cam_type = 2;
+    });
+    ASSERT_TRUE(first.Loaded() && second.Loaded());  // both loaded, then saved one after the other
+    ASSERT_TRUE(first.Turn());
+    ASSERT_TRUE(second.Turn());
+    EXPECT_TRUE(first.Exit());
+    EXPECT_TRUE(second.Exit());
 
-    testing_support::ResetGameData();
-    GameData::soundKit = &kit;
-    GameData::initialize();
-    GameData::soundKit = nullptr;
-    RecordStoreRead();
+    StartAgain();
     EXPECT_EQ(GameData::time_trial_record[0], 61000);
     EXPECT_EQ(GameData::slalom_record[4], 42000);
     EXPECT_EQ(GameData::time_trial_record[1], 65000);
@@ -404,12 +448,95 @@ TEST_F(SaveFileTest, TwoInstancesKeepEachOthersRecordsAndSettings) {
     EXPECT_EQ(GameData::cam_type, 2);
 }
 
-// A playlist far past 1 MiB, as the writer produces it, comes back whole.
+// Two running instances each pick their own car's colour and rim, in turns,
+// several times, then both exit: the last pick of each is what the file holds.
+TEST_F(SaveFileTest, TwoInstancesKeepEachOthersCarColourAndRim) {
+    RecordStoreWrite();
+    ForgetSaveFileReads();
+    auto pick = [](int car) {
+        return [car](int n) {
+            GameData::car_color[car] = (n + 1) % num_colors_per_car[car];
+            GameData::current_rim[car] = (n + 1) % num_rims_per_car[car];
+        };
+    };
+    int const carOfFirst = 3;
+    int const carOfSecond = 5;
+    GameInstance first(pick(carOfFirst));
+    GameInstance second(pick(carOfSecond));
+    ASSERT_TRUE(first.Loaded() && second.Loaded());
+    int const turns = 3;
+    for (int n = 0; n < turns; ++n) {
+        ASSERT_TRUE(first.Turn());
+        ASSERT_TRUE(second.Turn());
+    }
+    EXPECT_TRUE(first.Exit());
+    EXPECT_TRUE(second.Exit());
+
+    StartAgain();
+    for (int car : {carOfFirst, carOfSecond}) {
+        EXPECT_EQ(GameData::car_color[car], turns % num_colors_per_car[car]) << "car " << car;
+        EXPECT_EQ(GameData::current_rim[car], turns % num_rims_per_car[car]) << "car " << car;
+    }
+}
+
+// Another instance saved a car choice after this one loaded; this one then
+// changes a choice of its own. Each car's rim and colour is merged on its own:
+// both changes are in the file, and where both changed the same one, this
+// instance's value stands.
+TEST_F(SaveFileTest, EachCarsRimAndColourMergeOnTheirOwn) {
+    enum Field { kRim = 0, kColour = 4 };
+    struct Change {
+        int car;
+        Field field;
+        int value;
+    };
+    struct Case {
+        Change other;
+        Change mine;
+    };
+    Case const cases[] = {
+        {{0, kColour, 2}, {3, kColour, 1}},  // different cars, as two players pick
+        {{3, kColour, 4}, {0, kColour, 3}},
+        {{4, kRim, 2}, {5, kRim, 4}},
+        {{5, kColour, 1}, {5, kRim, 3}},  // one car: colour there, rim here
+        {{3, kRim, 1}, {3, kColour, 2}},
+        {{2, kColour, 1}, {2, kColour, 2}},  // the same choice: this instance's
+    };
+    RecordStoreWrite();
+    std::string const start = Saved();
+    auto with = [](std::string bytes, Change const& c) {
+        std::memcpy(&bytes[26 + 8 * c.car + c.field], &c.value, 4);
+        return bytes;
+    };
+    auto name = [](Change const& c) {
+        return "car " + std::to_string(c.car) + (c.field == kRim ? " rim" : " colour");
+    };
+    for (Case const& c : cases) {
+        std::string const what = "other: " + name(c.other) + ", mine: " + name(c.mine);
+        roots.PutWritable("velmira_gd", start);
+        StartAgain();
+        roots.PutWritable("velmira_gd", with(start, c.other));
+        (c.mine.field == kRim ? GameData::current_rim : GameData::car_color)[c.mine.car] = c.mine.value;
+        RecordStoreWrite();
+        EXPECT_EQ(Hex(Saved()), Hex(with(with(start, c.other), c.mine))) << what;
+    }
+}
+
+// A playlist past 1 MiB, as the writer produces it, comes back whole. Its
+// entries have the longest length read, so fewer of them pass the mark (the
+// reader grows its array one entry at a time, quadratic under the sanitizers'
+// allocator).
 TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
+    unsigned int const songs = (1u << 20) / (4 + kMaxPlaylistEntryLength) + 100;
+    std::vector<SelvaEngine::String*> entries;
+    std::string lastId;
+    for (unsigned int i = 0; i < songs; ++i) {
+        lastId = std::to_string(18446744073709000000ull + i);
+        lastId.insert(0, kMaxPlaylistEntryLength - lastId.size(), '0');
+        entries.push_back(new SelvaEngine::String(lastId.c_str(), false));
+    }
     GameData::playlist = new Array<SelvaEngine::String*>();
-    unsigned int const songs = 60000;
-    for (unsigned int i = 0; i < songs; ++i)
-        ArrayAdd(new SelvaEngine::String(std::to_string(18446744073709000000ull + i).c_str(), false), *GameData::playlist);
+    ArraySet(entries.data(), songs, *GameData::playlist);
     GameData::time_trial_record[2] = 55555;
     RecordStoreWrite();
     ASSERT_GT(Saved().size(), std::size_t{1} << 20);
@@ -422,27 +549,45 @@ TEST_F(SaveFileTest, ABigPlaylistRoundTrips) {
     RecordStoreRead();
     ASSERT_NE(GameData::playlist, nullptr);
     ASSERT_EQ(GameData::playlist->length, songs);
+    EXPECT_EQ(GameData::playlist->elements[songs - 1]->Compare(lastId.c_str()), 0);
     EXPECT_EQ(GameData::time_trial_record[2], 55555);
     RecordStoreWrite();
-    EXPECT_EQ(Saved().size(), 236u + songs * (4 + 20));
+    EXPECT_EQ(Saved().size(), 236u + songs * (4 + kMaxPlaylistEntryLength));
 }
 
-// A save that is there but can't be read is said in one line and is never
-// written over in that run.
+// A save that is there but can't be read, or is longer than any the game
+// writes, is said in one line and is never written over in that run.
 TEST_F(SaveFileTest, AnUnreadableSaveIsNeverWrittenOver) {
+    using testing_support::Special;
     struct Case {
         char const* what;
-        void (*make)(std::string const&);
+        std::function<void(std::string const&)> make;
+        char const* said;
+    };
+    auto special = [](Special kind) {
+        return [kind](std::string const& p) { testing_support::MakeSpecial(kind, p); };
     };
     Case const cases[] = {
-        {"a folder", [](std::string const& p) { mkdir(p.c_str(), 0700); }},
-        {"a pipe", [](std::string const& p) { mkfifo(p.c_str(), 0600); }},
+        {"a folder", special(Special::Folder), "cannot be read"},
+        {"a pipe", special(Special::Pipe), "cannot be read"},
+        {"a socket", special(Special::Socket), "cannot be read"},
+        {"one byte longer than the longest save",
+         [this](std::string const& p) {
+             GameData::time_trial_record[0] = 1234;
+             std::string bytes = Bytes(SaveFileBytes());
+             bytes.resize(kMaxSaveFileSize + 1, '\x07');
+             FileRoots::Put(p, bytes);
+         },
+         "larger"},
     };
     for (Case const& c : cases) {
         std::filesystem::create_directories(roots.WritableRoot());
         std::string const path = roots.WritablePath("velmira_gd");
         std::filesystem::remove_all(path);
         c.make(path);
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0) << c.what;
+        std::string const bytes = S_ISREG(before.st_mode) ? Saved() : std::string();
         ForgetSaveFileReads();
         pid_t const child = testing_support::StartChild([&] {
             testing::internal::CaptureStdout();
@@ -451,15 +596,46 @@ TEST_F(SaveFileTest, AnUnreadableSaveIsNeverWrittenOver) {
             RecordStoreWrite();
             RecordStoreWrite();
             std::string const said = testing::internal::GetCapturedStdout();
-            return std::count(said.begin(), said.end(), '\n') == 1 && said.find("velmira_gd") != std::string::npos;
+            return std::count(said.begin(), said.end(), '\n') == 1 && said.find(path) != std::string::npos &&
+                   said.find(c.said) != std::string::npos;
         });
         EXPECT_TRUE(testing_support::ChildSucceeds(child, 3000)) << c.what;
-        struct stat st {};
-        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.what;
-        EXPECT_FALSE(S_ISREG(st.st_mode)) << c.what;
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_TRUE(Saved() == bytes) << c.what;
+        }
         std::filesystem::remove_all(path);
     }
     ForgetSaveFileReads();
+}
+
+// A lock that can't be taken is said once in a run; every save is still written.
+TEST_F(SaveFileTest, ALockThatCannotBeTakenIsSaidOnce) {
+    using testing_support::Special;
+    for (Special kind : {Special::Folder, Special::Socket}) {
+        kits::ForgetToldPaths();
+        std::filesystem::remove_all(roots.WritableRoot());
+        std::filesystem::create_directories(roots.WritableRoot());
+        std::string const lock = roots.WritablePath("velmira_gd.lock");
+        ASSERT_TRUE(testing_support::MakeSpecial(kind, lock));
+        testing::internal::CaptureStdout();
+        for (int record : {3000, 2000, 1000}) {
+            GameData::brake_record[1] = record;
+            RecordStoreWrite();
+        }
+        std::string const said = testing::internal::GetCapturedStdout();
+        char const* what = testing_support::Describe(kind);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << what << ": " << said;
+        EXPECT_NE(said.find(lock), std::string::npos) << what;
+        int saved = 0;
+        std::memcpy(&saved, Saved().data() + 88 + 24 + 4, 4);
+        EXPECT_EQ(saved, 1000) << what;
+        EXPECT_TRUE(testing_support::IsSpecial(kind, lock)) << what;
+    }
+    kits::ForgetToldPaths();
 }
 
 // A killed rewrite's temporary goes at the next start; a live writer's stays.

@@ -4,6 +4,7 @@
 // and a statistics store in a temp folder. Everything global it changes is
 // put back when it goes.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +25,14 @@
 #include "net/UrlOpener.h"
 
 namespace shell_test {
+
+// A window event (focus, close) into SDL's queue.
+inline void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
 
 inline long long gNow = 0;
 inline long long Now() { return gNow; }

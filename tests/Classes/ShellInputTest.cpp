@@ -46,12 +46,7 @@ protected:
         e.tfinger.y = y;
         SDL_PushEvent(&e);
     }
-    static void Window(Uint8 event) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = event;
-        SDL_PushEvent(&e);
-    }
+    static void Window(Uint8 event) { shell_test::PushWindowEvent(event); }
     // One frame of the program's loop: the queue into the game, then a tick.
     bool Frame() {
         input.Pump();

@@ -45,7 +45,7 @@ std::string Describe(KillReport const& r) {
 }
 
 TEST(SafeRewrite, AKilledWriterLeavesTheOldOrTheNewFileWhole) {
-    FileRoots roots;
+    FileRoots roots(testing_support::MemoryFolder());
     unsigned int const seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     KillReport const r = KillWhileWriting(roots.WritablePath("velmira_gd"), WriteThroughFileLayer, 300, seed);
@@ -65,7 +65,7 @@ TEST(SafeRewrite, AKilledWriterLeavesTheOldOrTheNewFileWhole) {
 // The trials do find the fault they look for: a writer that truncates the file
 // and writes it in place is caught.
 TEST(SafeRewrite, TheTrialsCatchAnInPlaceWriter) {
-    FileRoots roots;
+    FileRoots roots(testing_support::MemoryFolder());
     roots.PutWritable("plain", "");
     std::string const path = roots.WritablePath("plain");
     auto inPlace = [&path](int version) {

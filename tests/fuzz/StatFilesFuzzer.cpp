@@ -57,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         fuzz_support::PutFile(stat_store::StorePath(folder),
                               std::string(reinterpret_cast<char const*>(data) + storeAt, size - storeAt));
 
-    int32_t const id = stat_store::TakeSessionId(folder);
+    // A regular counter file of any bytes always gives an id.
+    std::optional<int32_t> const taken = stat_store::TakeSessionId(folder);
+    Check(taken.has_value());
+    int32_t const id = taken.value_or(0);
     Check(id >= 0 && id < INT32_MAX && Counter(folder) == id + 1);
     // The id after the largest starts again at 1.
     Check(stat_store::TakeSessionId(folder) == (id + 1 < INT32_MAX ? id + 1 : 1));

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "SpecialFiles.h"
 #include "TempDir.h"
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
@@ -22,6 +21,8 @@
 
 namespace {
 
+using testing_support::MakeSpecial;
+using testing_support::Special;
 using testing_support::TempDir;
 
 void Put(std::string const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -41,18 +42,9 @@ TEST(ReadWholeFile, ReadsOnlyRegularFilesAndNeverBlocks) {
     Case const cases[] = {
         {"regular file", [](std::string const& p) { Put(p, "abc"); }, true, 0},
         {"missing", [](std::string const&) {}, false, 0},
-        {"pipe without a writer", [](std::string const& p) { mkfifo(p.c_str(), 0600); }, false, 1},
-        {"folder", [](std::string const& p) { mkdir(p.c_str(), 0700); }, false, 1},
-        {"socket",
-         [](std::string const& p) {
-             int const fd = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             p.copy(addr.sun_path, sizeof addr.sun_path - 1);
-             bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-             close(fd);
-         },
-         false, 1},
+        {"pipe without a writer", [](std::string const& p) { MakeSpecial(Special::Pipe, p); }, false, 1},
+        {"folder", [](std::string const& p) { MakeSpecial(Special::Folder, p); }, false, 1},
+        {"socket", [](std::string const& p) { MakeSpecial(Special::Socket, p); }, false, 1},
         {"too large", [](std::string const& p) { Put(p, std::string(100, 'x')); }, false, 1},
     };
     int n = 0;

@@ -39,6 +39,7 @@
 #include "Showroom/ModCarConfig.h"
 #include "TempDir.h"
 #include "audio/OpenALEventSystem.h"
+#include "net/Http.h"
 
 namespace {
 
@@ -494,11 +495,24 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
     EXPECT_GT(showroom().searchDiscPhase, phase);
     EXPECT_TRUE(showroom().location->NearestLocationsPending());
 
+    // The close saves the game and the statistics, each flushed to disk: as
+    // long as two saves take on this disk now.
+    std::chrono::steady_clock::duration save{};
+    for (int k = 0; k < 2; ++k) {
+        auto const started = std::chrono::steady_clock::now();
+        RecordStoreWrite();
+        save = std::max(save, std::chrono::steady_clock::now() - started);
+    }
     auto const closed = std::chrono::steady_clock::now();
     P().Quit();
-    // A second, or as long as five of that page's frames on a busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed,
-              std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1), 5 * pageFrame));
+    // The search's worker sees the cancel within one of its ticks; freeing
+    // and the GL teardown are a few of this page's frames of work.
+    auto const took = std::chrono::steady_clock::now() - closed;
+    auto ms = [](std::chrono::steady_clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+    };
+    EXPECT_LT(took, std::chrono::milliseconds(kits::kTransferTickMs) + 5 * pageFrame + 2 * save)
+        << ms(took) << "; page frame " << ms(pageFrame) << ", save " << ms(save);
     EXPECT_FALSE(P().running());
 }
 

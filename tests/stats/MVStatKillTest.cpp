@@ -26,6 +26,9 @@ protected:
 };
 
 TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
+    testing_support::TempDir const memory(testing_support::MemoryFolder());
+    settings_.folder = memory.file("Stat");
+    Apply();
     StoreOne(100);
     auto const timed = std::chrono::steady_clock::now();
     int const warmUp = 5;
@@ -40,10 +43,16 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
     int sessions = WholeSessions();
     ASSERT_GT(sessions, 0);
     for (int t = 0; t < 300; ++t) {
-        auto const storeOnAndOn = [&] {
-            for (int k = 0; k < 1000000; ++k) StoreOne(1000 + k);
+        auto const storeOnAndOn = [&](testing_support::PieceDone const& done) {
+            for (int k = 0; k < 1000000; ++k) {
+                StoreOne(1000 + k);
+                done();
+            }
         };
-        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, window.Next(random)), testing_support::KillEnd::NoChild);
+        int stored = 0;
+        ASSERT_NE(testing_support::KillMidway(storeOnAndOn, window.Next(random), &stored),
+                  testing_support::KillEnd::NoChild);
+        window.Finished(stored);
         ++trials;
         int const now = WholeSessions();
         if (now < 0) {
@@ -51,12 +60,7 @@ TEST_F(StatKill, AKilledStoreKeepsEveryWholeSession) {
             break;
         }
         if (now < sessions) ++lost;
-        if (now > sessions) {
-            ++grown;
-            window.SawNew();
-        } else {
-            window.SawOld();
-        }
+        if (now > sessions) ++grown;
         sessions = now;
         // Keep the store small so each trial's rewrite stays quick.
         if (sessions > 60) {

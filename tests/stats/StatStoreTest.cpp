@@ -9,12 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 #include "StatFixture.h"
 #include "StatStore.h"
 #include "files/AtomicFile.h"
+#include "files/SayOnce.h"
 
 namespace {
 
@@ -25,14 +29,59 @@ std::string Slurp(std::string const& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int32_t CounterIn(std::string const& path) {
+    std::string const bytes = Slurp(path);
+    int32_t value = -1;
+    if (bytes.size() == 4) std::memcpy(&value, bytes.data(), 4);
+    return value;
+}
+
+// What the code under test prints on standard error, through a pipe: unlike
+// a captured file, a pipe is not cut short by a file-size limit.
+class StderrLines {
+public:
+    StderrLines() {
+        std::fflush(stderr);
+        if (pipe(fds_) != 0) return;
+        fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+        saved_ = dup(2);
+        dup2(fds_[1], 2);
+    }
+    ~StderrLines() { Take(); }
+    std::string Take() {
+        if (saved_ < 0) return said_;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        close(fds_[1]);
+        saved_ = -1;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) said_.append(buffer, static_cast<std::size_t>(n));
+        close(fds_[0]);
+        return said_;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    int saved_ = -1;
+    std::string said_;
+};
+
 class StatStore : public stat_test::StatFixture {
 protected:
+    StatStore() { kits::ForgetToldPaths(); }
+    ~StatStore() override { kits::ForgetToldPaths(); }
     std::vector<SessionStruct> Stored() const {
         std::string const bytes = Slurp(StorePath());
         std::size_t used = 0;
         auto s = ReadSessionRecords(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &used);
         EXPECT_EQ(used, bytes.size());
         return s;
+    }
+    // A new run of the program: nothing of the last one is remembered.
+    static void NewRun() {
+        MVStat::Reset();
+        kits::ForgetToldPaths();
     }
 };
 
@@ -78,6 +127,95 @@ TEST_F(StatStore, APipeInPlaceOfAStoreFileIsRefusedAtOnce) {
             return said.find(name) != std::string::npos && std::count(said.begin(), said.end(), '\n') >= 1;
         });
         EXPECT_TRUE(testing_support::ChildSucceeds(child, 3000)) << name;
+    }
+}
+
+// A session counter that can't be read or written turns the statistics off
+// for the run, said in one line however often the program is activated: no
+// session is stored under an id the store may already hold, and the counter
+// is left as it is.
+TEST_F(StatStore, ACounterThatCannotBeUsedTurnsStatisticsOffForTheRun) {
+    using testing_support::Special;
+    struct Case {
+        char const* what;
+        std::optional<Special> kind;  // none: the counter stays a file that can't be rewritten
+    };
+    Case const cases[] = {
+        {"a pipe", Special::Pipe},
+        {"a folder", Special::Folder},
+        {"a socket", Special::Socket},
+        {"a file that can't be rewritten", std::nullopt},
+    };
+    for (Case const& c : cases) {
+        std::filesystem::remove_all(settings_.folder);
+        NewRun();
+        Run(10, 20, {"A"});  // the first run ever: sessions 0 and 1 stored
+        std::string const store = Slurp(StorePath());
+        ASSERT_EQ(CounterIn(CounterPath()), 2) << c.what;
+        if (c.kind) {
+            std::filesystem::remove(CounterPath());
+            ASSERT_TRUE(testing_support::MakeSpecial(*c.kind, CounterPath())) << c.what;
+        }
+        for (int run = 0; run < 4; ++run) {
+            NewRun();
+            std::string said;
+            {
+                StderrLines lines;
+                std::optional<testing_support::FileSizeLimit> limit;
+                if (!c.kind) limit.emplace(3);
+                for (int activation = 0; activation < 2; ++activation) {
+                    gNow = 1000 * (run + 1) + 10 * activation;
+                    MVStat::initAndStartWithAppCode("0123456789abcdef0123456789abcdef");
+                    EXPECT_FALSE(MVStat::IsRunning()) << c.what;
+                    MVStat_addAction("B");
+                    MVStat::end();
+                }
+                limit.reset();
+                said = lines.Take();
+            }
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+            EXPECT_NE(said.find(CounterPath()), std::string::npos) << c.what << ": " << said;
+        }
+        EXPECT_EQ(Slurp(StorePath()), store) << c.what;
+        if (c.kind) {
+            EXPECT_TRUE(testing_support::IsSpecial(*c.kind, CounterPath())) << c.what;
+        } else {
+            EXPECT_EQ(CounterIn(CounterPath()), 2);
+        }
+    }
+}
+
+// Something other than a file at the store's lock, the store or the device
+// id file: the program runs on, names it at most once in a run however often
+// it is activated, and leaves it as it is; ids are still handed out once each.
+TEST_F(StatStore, SpecialFilesInTheStoreAreNamedOncePerRun) {
+    using testing_support::Special;
+    for (char const* name : {"stat.lock", "stat.out", "deviceid"}) {
+        for (Special kind : testing_support::kSpecials) {
+            std::string const what = std::string(name) + " as " + testing_support::Describe(kind);
+            std::string const path = settings_.folder + "/" + name;
+            std::filesystem::remove_all(settings_.folder);
+            std::filesystem::create_directories(settings_.folder);
+            ASSERT_TRUE(testing_support::MakeSpecial(kind, path)) << what;
+            NewRun();
+            StderrLines lines;
+            for (int activation = 0; activation < 3; ++activation)
+                Run(100 + 10 * activation, 105 + 10 * activation, {"A"});
+            std::string const said = lines.Take();
+            // A pipe serves as a lock file as well as any.
+            int const expected = kind == Special::Pipe && std::string(name) == "stat.lock" ? 0 : 1;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), expected) << what << ": " << said;
+            if (expected) {
+                EXPECT_NE(said.find(path), std::string::npos) << what << ": " << said;
+            }
+            EXPECT_TRUE(testing_support::IsSpecial(kind, path)) << what;
+            EXPECT_EQ(CounterIn(CounterPath()), 4) << what;  // ids 0 to 3, each once
+            if (std::string(name) != "stat.out") {
+                std::set<int> ids;
+                for (SessionStruct const& session : Stored()) ids.insert(session.sID);
+                EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3})) << what;
+            }
+        }
     }
 }
 
@@ -172,7 +310,7 @@ TEST_F(StatStore, TheCounterIsWrittenAsFourBytesWhateverFollowedThem) {
     std::filesystem::create_directories(settings_.folder);
     int32_t const seven = 7;
     kits::WriteFileAtomically(CounterPath(), std::string(reinterpret_cast<char const*>(&seven), 4) + "junk tail");
-    EXPECT_EQ(stat_store::TakeSessionId(settings_.folder), 7);
+    EXPECT_EQ(stat_store::TakeSessionId(settings_.folder), std::optional<int32_t>(7));
     std::string const counter = Slurp(CounterPath());
     ASSERT_EQ(counter.size(), 4u);
     int32_t next = 0;

@@ -17,8 +17,11 @@ namespace testing_support {
 
 class FileRoots {
 public:
-    FileRoots()
-        : bundleEnv_("VELMIRA_DATA", bundle_.path()),
+    // base: the folder the roots are made in.
+    explicit FileRoots(std::filesystem::path const& base = std::filesystem::temp_directory_path())
+        : bundle_(base),
+          dataHome_(base),
+          bundleEnv_("VELMIRA_DATA", bundle_.path()),
           dataHomeEnv_("XDG_DATA_HOME", dataHome_.path()),
           fileInterface_(new FileInterfaceIPhone()) {
         SVFile::Release();

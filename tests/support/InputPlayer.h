@@ -86,6 +86,10 @@ public:
             it = due_.erase(it);
         }
         running_ = ShellTick(*controller_, *input_, events_, *accelerometer_, kWidth, kHeight, now_);
+        // A window's present waits for the frame it shows; the offscreen
+        // driver's doesn't, so without this the frames queue up in the GL
+        // driver and the close would wait for all of them.
+        if (running_) glFinish();
     }
     void Frames(int n, int ms = 33) {
         for (int i = 0; i < n && running_; ++i) Frame(ms);

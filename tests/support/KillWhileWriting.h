@@ -36,10 +36,25 @@ inline std::string FileBytes(std::string const& path) {
 
 enum class KillEnd { NoChild, Killed, Other };
 
+// Handed to the child's work, which calls it after each whole piece (a write,
+// a store), so the parent learns how far the child got before the kill.
+class PieceDone {
+public:
+    explicit PieceDone(int fd) : fd_(fd) {}
+    void operator()() const {
+        char const done = 1;
+        if (::write(fd_, &done, 1) != 1) _exit(4);
+    }
+
+private:
+    int fd_;
+};
+
 // Forks a child that runs `work` (long enough not to end by itself) and kills
-// it `nanos` after it has started. Other: it did not start, or ended some
-// other way than by the kill.
-inline KillEnd KillMidway(std::function<void()> const& work, long long nanos) {
+// it `nanos` after it has started; *pieces is set to the pieces it finished.
+// Other: it did not start, or ended some other way than by the kill.
+inline KillEnd KillMidway(std::function<void(PieceDone const&)> const& work, long long nanos, int* pieces = nullptr) {
+    if (pieces) *pieces = 0;
     int ready[2];
     if (pipe(ready) != 0) return KillEnd::NoChild;
     pid_t const child = fork();
@@ -47,14 +62,16 @@ inline KillEnd KillMidway(std::function<void()> const& work, long long nanos) {
         close(ready[0]);
         char const go = 1;
         if (::write(ready[1], &go, 1) != 1) _exit(2);
-        work();
+        work(PieceDone(ready[1]));
         _exit(0);
     }
     close(ready[1]);
     char go = 0;
     bool const started = child > 0 && read(ready[0], &go, 1) == 1;
-    close(ready[0]);
-    if (child < 0) return KillEnd::NoChild;
+    if (child < 0) {
+        close(ready[0]);
+        return KillEnd::NoChild;
+    }
     if (started) {
         timespec const wait{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
         nanosleep(&wait, nullptr);
@@ -62,29 +79,45 @@ inline KillEnd KillMidway(std::function<void()> const& work, long long nanos) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    // The child is gone, so the read ends after the last byte it sent.
+    char done[256];
+    for (ssize_t n; (n = read(ready[0], done, sizeof done)) > 0;)
+        if (pieces) *pieces += static_cast<int>(n);
+    close(ready[0]);
     return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? KillEnd::Killed : KillEnd::Other;
 }
 
-// The random delays of the kills: up to two writes at first. A forked
-// child's first writes can take far longer than the warm ones measured here
-// (copied pages, a loaded machine, the sanitizers): when kills keep finding
-// the old file, the window widens until writes complete in it.
+// The random delays of the kills: up to two pieces of work at first. A forked
+// child's first pieces can take far longer than the warm ones measured here
+// (copied pages, a loaded machine, the sanitizers): when kills keep coming
+// before the child finished one piece, the window widens; when they keep
+// coming after it finished two or more, it narrows again, so the kills stay
+// around the first piece instead of waiting out a window grown once.
 class KillWindow {
 public:
-    explicit KillWindow(long long writeNanos) : window_(2 * writeNanos) {}
+    explicit KillWindow(long long pieceNanos) : window_(std::max(2 * pieceNanos, kShortest)) {}
     long long Next(std::mt19937& random) const { return std::uniform_int_distribution<long long>(0, window_)(random); }
-    void SawOld() {
-        if (++oldInARow_ == 5) {
-            oldInARow_ = 0;
+    void Finished(int pieces) {
+        beforeFirst_ = pieces == 0 ? beforeFirst_ + 1 : 0;
+        pastSecond_ = pieces >= 2 ? pastSecond_ + 1 : 0;
+        if (beforeFirst_ == kInARow) {
+            beforeFirst_ = 0;
             window_ = std::min(2 * window_, kLongest);
         }
+        if (pastSecond_ == kInARow) {
+            pastSecond_ = 0;
+            window_ = std::max(window_ / 2, kShortest);
+        }
     }
-    void SawNew() { oldInARow_ = 0; }
+    long long window() const { return window_; }
 
 private:
+    static constexpr int kInARow = 5;
+    static constexpr long long kShortest = 1000;       // 1 us
     static constexpr long long kLongest = 2000000000;  // 2 s
     long long window_;
-    int oldInARow_ = 0;
+    int beforeFirst_ = 0;
+    int pastSecond_ = 0;
 };
 
 // `write(version)` rewrites the file at `path` and returns whether it succeeded.
@@ -113,24 +146,25 @@ inline KillReport KillWhileWriting(std::string const& path, std::function<bool(i
     std::mt19937 random(seed);
     KillWindow window(writeNanos);
     for (int t = 0; t < trials; ++t) {
+        int pieces = 0;
         KillEnd const end = KillMidway(
-            [&] {
+            [&](PieceDone const& done) {
                 for (int k = 0; k < 1000000; ++k) {
                     if (!write((current + 1 + k) & 1)) _exit(3);
+                    done();
                 }
             },
-            window.Next(random));
+            window.Next(random), &pieces);
         if (end == KillEnd::NoChild) break;
+        window.Finished(pieces);
         ++report.trials;
         if (end != KillEnd::Killed) ++report.childErrors;
 
         std::string const now = FileBytes(path);
         if (now == versions[current]) {
             ++report.oldSeen;
-            window.SawOld();
         } else if (now == versions[1 - current]) {
             ++report.newSeen;
-            window.SawNew();
             current = 1 - current;
         } else {
             if (report.torn++ == 0) report.tornExample = now.substr(0, 64);

@@ -1,16 +1,28 @@
 #pragma once
 // A temporary folder removed with everything in it when the test ends.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace testing_support {
 
+// A folder in memory (tmpfs) where there is one, else the temporary folder.
+// A kill loses nothing that a flush to disk would keep, so kill trials run
+// there: their writes' flushes cost nothing instead of a busy disk's wait.
+inline std::filesystem::path MemoryFolder() {
+    std::error_code ignored;
+    std::filesystem::path const shm = "/dev/shm";
+    if (std::filesystem::is_directory(shm, ignored) && access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path();
+}
+
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmira-test-XXXXXX").string();
+    explicit TempDir(std::filesystem::path const& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "velmira-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempDir() {

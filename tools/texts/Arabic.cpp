@@ -26,24 +26,42 @@ Wording const kArabic[] = {
     {"WRONG WAY", "اتجاه خاطئ"},
     {"NEW RECORD", "رقم قياسي جديد"},
     {"GHOST", "الشبح"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
-     "قد على الحلبة بأسرع ما يمكنك. ثلاث مراحل تقسم لفتك، تغلب على أفضل وقت لك لتسجل رقما قياسيا جديدا."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "تسارع إلى السرعة القصوى وأوقف السيارة داخل المنطقة المحددة. كلما قصرت مسافة الكبح كانت نتيجتك أفضل."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "مر عبر البوابات بين الأقماع. كل قمع تصيبه يضيف ثلاث ثوان، وكل بوابة تفوتك تضيف عشر ثوان."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "اكبح في آخر لحظة تجرؤ عليها: اضغط الفرامل عند تجاوز العلامة الأولى."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "أبق الفرامل مضغوطة حتى تتوقف السيارة داخل المنطقة."},
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
+     "قد على الحلبة بأسرع ما يمكنك. ثلاث مراحل تقسم لفتك، تغلب على أفضل وقت لك لتسجل رقما قياسيا جديدا. وجه "
+     "السيارة بإمالة الجهاز (مفتاحا السهمين الأيسر والأيمن) أو بالأسهم على الشاشة، واكبح بالدواسة أسفل الشاشة أو "
+     "بمفتاح السهم لأسفل أو مفتاح المسافة."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "هنا تغير السرعات بنفسك: اسحب للأعلى أو اضغط المفتاح ش لرفع السرعة، واسحب للأسفل أو اضغط المفتاح ئ لخفضها. "
+     "بلغ السرعة القصوى ثم أوقف السيارة داخل المنطقة المحددة بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح "
+     "المسافة. كلما قصرت مسافة الكبح كانت نتيجتك أفضل."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "مر بالأقماع بالتناوب من اليسار ومن اليمين، عبر البوابة المجاورة لكل قمع. كل قمع تصيبه يضيف ثلاث ثوان، وكل "
+     "بوابة تفوتك تضيف عشر ثوان. وجه السيارة بإمالة الجهاز (مفتاحا السهمين الأيسر والأيمن) أو بالأسهم على الشاشة."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "اسحب للأعلى أو اضغط المفتاح ش لتعشيق السرعة الأولى، وكرر ذلك لرفع السرعة. عند العلامة الأولى اكبح: أبق "
+     "الدواسة أسفل الشاشة أو مفتاح السهم لأسفل أو مفتاح المسافة مضغوطا."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "واصل الكبح بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح المسافة حتى تتوقف السيارة داخل المنطقة."},
     // Menus
     {"BACK", "رجوع"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "اختر سيارة في المعرض، ثم لونها وعجلاتها، وابدأ أحد أنواع السباق الثلاثة:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "وجه السيارة بإمالة الجهاز أو بالأسهم على الشاشة. غير طريقة التحكم من الخيارات."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "وجه السيارة بإمالة الجهاز (بلوحة المفاتيح: مفتاحا السهمين الأيسر والأيمن) أو بالأسهم على الشاشة. الدواستان "
+     "أسفل الشاشة: اكبح هناك أو بمفتاح السهم لأسفل أو مفتاح المسافة، ومن دون التسارع التلقائي تعطي الدواسة اليمنى "
+     "أو مفتاح السهم لأعلى الوقود. مع الناقل اليدوي اسحب للأعلى أو للأسفل أو اضغط المفتاح ش أو ئ. مفتاح الخروج "
+     "يوقف السباق مؤقتا. غير طريقة التحكم من الخيارات."},
     {"CARS", "السيارات"},
     {"SCORES", "أفضل الأوقات"},
     {"OPTIONS", "الخيارات"},
@@ -97,7 +115,7 @@ Wording const kArabic[] = {
     {"MY MUSIC", "موسيقاي"},
     {"MUSIC VOLUME", "صوت الموسيقى"},
     {"EFFECTS VOLUME", "صوت المؤثرات"},
-    {"TILT", "إمالة"},
+    {"TILT ← →", "إمالة → ←"},
     {"TOUCH", "لمس"},
     {"SENSITIVITY", "الحساسية"},
     {"MANUAL GEARS", "ناقل يدوي"},
@@ -121,14 +139,20 @@ Wording const kArabic[] = {
     {"Version", "الإصدار"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "السيارات والأسماء والبيانات في هذه المجموعة من تأليفنا. صنعت بمحركنا الخاص."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "ناقل يدوي: اسحب للأعلى لرفع السرعة، وللأسفل لخفضها."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "ناقل يدوي: اسحب للأعلى أو اضغط المفتاح ش لرفع السرعة، وللأسفل أو المفتاح ئ لخفضها."},
     {"Automatic gears: the car shifts for you.", "ناقل آلي: السيارة تغير السرعات بنفسها."},
-    {"Press the right pedal to accelerate, the left pedal to brake.", "اضغط الدواسة اليمنى للتسارع، واليسرى للكبح."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "تسارع تلقائي: السيارة تتسارع وحدها، اضغط الدواسة للكبح."},
-    {"Tilt the device to steer.", "أمل الجهاز للتوجيه."},
-    {"Touch the arrows on the left and right to steer.", "المس الأسهم على اليسار واليمين للتوجيه."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "التسارع: الدواسة اليمنى أو مفتاح السهم لأعلى. الكبح: الدواسة اليسرى أو مفتاح السهم لأسفل أو مفتاح المسافة. "
+     "الدواستان أسفل الشاشة."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "تسارع تلقائي: السيارة تتسارع وحدها. اكبح بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح المسافة."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "أمل الجهاز أو اضغط مفتاحي السهمين الأيسر والأيمن للتوجيه."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "المس الأسهم على يسار الشاشة ويمينها للتوجيه. مفاتيح الأسهم توجه في وضع الإمالة."},
     {"NO TIME", "لا وقت"},
     // Paints
     {"Racing Red", "أحمر السباق"},

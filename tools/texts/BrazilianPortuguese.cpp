@@ -24,27 +24,45 @@ Wording const kBrazilian[] = {
     {"WRONG WAY", "CONTRAMÃO"},
     {"NEW RECORD", "NOVO RECORDE"},
     {"GHOST", "FANTASMA"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Percorra a pista o mais rápido que puder. Três setores dividem a sua volta; supere o seu melhor tempo para "
-     "bater um novo recorde."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Acelere ao máximo e pare o carro dentro da zona marcada. Quanto menor a distância de frenagem, melhor o "
+     "bater um novo recorde. Vire inclinando o aparelho (setas esquerda e direita do teclado) ou com as setas na "
+     "tela; freie com o pedal na parte de baixo da tela, a seta para baixo ou a barra de espaço."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Aqui você troca as marchas: deslize para cima ou aperte A para subir a marcha, deslize para baixo ou aperte "
+     "Z para reduzir. Chegue à velocidade máxima e então pare o carro dentro da zona marcada com o pedal na parte "
+     "de baixo da tela, a seta para baixo ou a barra de espaço. Quanto menor a distância de frenagem, melhor o "
      "resultado."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Passe pelas portas entre os cones. Cada cone atingido soma três segundos, cada porta perdida soma dez "
-     "segundos."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Freie o mais tarde que tiver coragem: pise no freio ao passar pela primeira marca."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Mantenha o freio pressionado até o carro parar dentro da zona."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Passe pelos cones alternando esquerda e direita, pela porta ao lado de cada um. Cada cone atingido soma "
+     "três segundos, cada porta perdida soma dez segundos. Vire inclinando o aparelho (setas esquerda e direita "
+     "do teclado) ou com as setas na tela."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Deslize para cima ou aperte A para engatar a primeira, e de novo para subir a marcha. Na primeira marca, "
+     "freie: segure o pedal embaixo na tela, a seta para baixo ou o espaço."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Continue freando com o pedal na parte de baixo da tela, a seta para baixo ou a barra de espaço até o carro "
+     "parar dentro da zona."},
     // Menus
     {"BACK", "VOLTAR"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Escolha um carro no salão, a cor e as rodas, e comece um dos três modos de corrida:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Dirija inclinando o aparelho ou com as setas na tela. Mude os controles nas opções."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Dirija inclinando o aparelho (no teclado: setas esquerda e direita) ou com as setas na tela. Os pedais "
+     "ficam na parte de baixo da tela: freie ali ou com a seta para baixo ou a barra de espaço; sem aceleração "
+     "auto, o pedal direito ou a seta para cima acelera. Com câmbio manual, deslize para cima ou para baixo ou "
+     "aperte A ou Z. Esc pausa a corrida. Mude os controles nas opções."},
     {"CARS", "CARROS"},
     {"SCORES", "PONTUAÇÕES"},
     {"OPTIONS", "OPÇÕES"},
@@ -98,7 +116,7 @@ Wording const kBrazilian[] = {
     {"MY MUSIC", "MINHAS MÚSICAS"},
     {"MUSIC VOLUME", "VOLUME DA MÚSICA"},
     {"EFFECTS VOLUME", "VOLUME DOS EFEITOS"},
-    {"TILT", "INCLINAR"},
+    {"TILT ← →", "INCLINAR ← →"},
     {"TOUCH", "TOQUE"},
     {"SENSITIVITY", "SENSIBILIDADE"},
     {"MANUAL GEARS", "CÂMBIO MANUAL"},
@@ -122,15 +140,21 @@ Wording const kBrazilian[] = {
     {"Version", "Versão"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Os carros, nomes e dados deste exemplo são inventados. Feito com o nosso próprio motor."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Câmbio manual: deslize para cima para subir a marcha, para baixo para reduzir."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Câmbio manual: deslize para cima ou aperte A para subir a marcha, para baixo ou Z para reduzir."},
     {"Automatic gears: the car shifts for you.", "Câmbio automático: o carro troca as marchas para você."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Pressione o pedal direito para acelerar e o esquerdo para frear."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Aceleração auto: o carro acelera sozinho, pressione o pedal para frear."},
-    {"Tilt the device to steer.", "Incline o aparelho para virar."},
-    {"Touch the arrows on the left and right to steer.", "Toque nas setas à esquerda e à direita para virar."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Acelerar: pedal direito ou seta para cima. Frear: pedal esquerdo, seta para baixo ou barra de espaço. Os "
+     "pedais ficam na parte de baixo da tela."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Aceleração auto: o carro acelera sozinho. Freie com o pedal na parte de baixo da tela, a seta para baixo ou "
+     "a barra de espaço."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Incline o aparelho ou segure as setas esquerda e direita do teclado para virar."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Toque nas setas à esquerda e à direita da tela para virar. As setas do teclado viram no modo inclinação."},
     {"NO TIME", "SEM TEMPO"},
     // Paints
     {"Racing Red", "Vermelho Corrida"},

@@ -23,24 +23,43 @@ Wording const kCzech[] = {
     {"WRONG WAY", "ŠPATNÝ SMĚR"},
     {"NEW RECORD", "NOVÝ REKORD"},
     {"GHOST", "DUCH"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
-     "Projeďte trať co nejrychleji. Kolo dělí tři úseky; překonejte svůj nejlepší čas a vytvořte nový rekord."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Zrychlete na plnou rychlost a zastavte auto ve vyznačené zóně. Čím kratší brzdná dráha, tím lepší výsledek."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Projíždějte branky mezi kužely. Každý sražený kužel přidá tři sekundy, každá vynechaná branka deset sekund."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Brzděte co nejpozději: šlápněte na brzdu, když projedete první značkou."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Držte brzdu, dokud auto nezastaví v zóně."},
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
+     "Projeďte trať co nejrychleji. Kolo dělí tři úseky; překonejte svůj nejlepší čas a vytvořte nový rekord. "
+     "Řiďte nakláněním zařízení (šipky vlevo a vpravo na klávesnici) nebo šipkami na obrazovce; brzděte pedálem "
+     "dole na obrazovce, šipkou dolů nebo mezerníkem."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Zde řadíte sami: přejeďte nahoru nebo stiskněte A pro vyšší rychlostní stupeň, přejeďte dolů nebo stiskněte "
+     "Z pro nižší. Zrychlete na plnou rychlost a pak zastavte auto ve vyznačené zóně pedálem dole na obrazovce, "
+     "šipkou dolů nebo mezerníkem. Čím kratší brzdná dráha, tím lepší výsledek."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Objíždějte kužely střídavě zleva a zprava, vždy brankou vedle kužele. Každý sražený kužel přidá tři "
+     "sekundy, každá vynechaná branka deset sekund. Řiďte nakláněním zařízení (šipky vlevo a vpravo na "
+     "klávesnici) nebo šipkami na obrazovce."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Přejeďte nahoru nebo stiskněte A pro zařazení jedničky a znovu pro vyšší stupeň. Od první značky brzděte: "
+     "držte pedál dole na obrazovce, šipku dolů nebo mezerník."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Brzděte dál pedálem dole na obrazovce, šipkou dolů nebo mezerníkem, dokud auto nezastaví v zóně."},
     // Menus
     {"BACK", "ZPĚT"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Vyberte si auto v salonu, jeho barvu a kola a spusťte jeden ze tří závodních režimů:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Řiďte nakláněním zařízení nebo šipkami na obrazovce. Ovládání změníte v nastavení."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Řiďte nakláněním zařízení (na klávesnici šipkami vlevo a vpravo) nebo šipkami na obrazovce. Pedály jsou "
+     "dole na obrazovce: brzděte tam nebo šipkou dolů či mezerníkem; bez automatického plynu přidává plyn pravý "
+     "pedál nebo šipka nahoru. S ručním řazením přejíždějte nahoru či dolů nebo tiskněte A či Z. Esc pozastaví "
+     "závod. Ovládání změníte v nastavení."},
     {"CARS", "AUTA"},
     {"SCORES", "VÝSLEDKY"},
     {"OPTIONS", "NASTAVENÍ"},
@@ -94,7 +113,7 @@ Wording const kCzech[] = {
     {"MY MUSIC", "MOJE HUDBA"},
     {"MUSIC VOLUME", "HLASITOST HUDBY"},
     {"EFFECTS VOLUME", "HLASITOST EFEKTŮ"},
-    {"TILT", "NÁKLON"},
+    {"TILT ← →", "NÁKLON ← →"},
     {"TOUCH", "DOTYK"},
     {"SENSITIVITY", "CITLIVOST"},
     {"MANUAL GEARS", "RUČNÍ ŘAZENÍ"},
@@ -118,15 +137,20 @@ Wording const kCzech[] = {
     {"Version", "Verze"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Auta, názvy a údaje v této ukázce jsou smyšlené. Vytvořeno na našem vlastním enginu."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Ruční řazení: přejeďte nahoru pro vyšší rychlostní stupeň, dolů pro nižší."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Ruční řazení: přejeďte nahoru nebo stiskněte A pro vyšší rychlostní stupeň, dolů nebo Z pro nižší."},
     {"Automatic gears: the car shifts for you.", "Automatické řazení: auto řadí za vás."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Stiskněte pravý pedál pro zrychlení, levý pro brzdění."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Automatický plyn: auto zrychluje samo, stiskněte pedál pro brzdění."},
-    {"Tilt the device to steer.", "Nakloněním zařízení zatáčíte."},
-    {"Touch the arrows on the left and right to steer.", "Zatáčejte klepnutím na šipky vlevo a vpravo."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Plyn: pravý pedál nebo šipka nahoru. Brzda: levý pedál, šipka dolů nebo mezerník. Pedály jsou dole na "
+     "obrazovce."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Automatický plyn: auto zrychluje samo. Brzděte pedálem dole na obrazovce, šipkou dolů nebo mezerníkem."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Zatáčejte nakláněním zařízení nebo držením šipek vlevo a vpravo."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Zatáčejte klepnutím na šipky vlevo a vpravo na obrazovce. Šipky na klávesnici řídí v režimu náklonu."},
     {"NO TIME", "ŽÁDNÝ ČAS"},
     // Paints
     {"Racing Red", "Závodní červená"},

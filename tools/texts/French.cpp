@@ -23,27 +23,46 @@ Wording const kFrench[] = {
     {"WRONG WAY", "MAUVAIS SENS"},
     {"NEW RECORD", "NOUVEAU RECORD"},
     {"GHOST", "FANTÔME"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Parcourez le circuit le plus vite possible. Trois secteurs divisent votre tour ; battez votre meilleur "
-     "temps pour établir un nouveau record."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Accélérez à fond et arrêtez la voiture dans la zone marquée. Plus votre distance de freinage est courte, "
-     "meilleur est votre résultat."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Passez les portes entre les plots. Chaque plot touché ajoute trois secondes, chaque porte manquée ajoute "
-     "dix secondes."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Freinez le plus tard possible : appuyez sur le frein en passant le premier repère."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Gardez le frein enfoncé jusqu'à ce que la voiture s'arrête dans la zone."},
+     "temps pour établir un nouveau record. Dirigez en inclinant l'appareil (flèches gauche et droite du clavier) "
+     "ou avec les flèches à l'écran ; freinez avec la pédale en bas de l'écran, la flèche bas ou la barre "
+     "d'espace."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Ici, vous changez de rapport vous-même : glissez vers le haut ou appuyez sur A pour monter un rapport, "
+     "glissez vers le bas ou appuyez sur Z pour le descendre. Atteignez la vitesse maximale, puis arrêtez la "
+     "voiture dans la zone marquée avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace. Plus "
+     "votre distance de freinage est courte, meilleur est votre résultat."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Passez les plots alternativement à gauche et à droite, par la porte située à côté de chacun. Chaque plot "
+     "touché ajoute trois secondes, chaque porte manquée ajoute dix secondes. Dirigez en inclinant l'appareil "
+     "(flèches gauche et droite du clavier) ou avec les flèches à l'écran."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Glissez vers le haut ou appuyez sur A pour passer la première, puis pour monter les rapports. Au premier "
+     "repère, freinez avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Continuez à freiner avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace jusqu'à ce que la "
+     "voiture s'arrête dans la zone."},
     // Menus
     {"BACK", "RETOUR"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Choisissez une voiture dans le salon, sa couleur et ses jantes, puis lancez l'un des trois modes de course :"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Dirigez en inclinant l'appareil ou avec les flèches à l'écran. Modifiez les commandes dans les options."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Dirigez en inclinant l'appareil (au clavier : flèches gauche et droite) ou avec les flèches à l'écran. Les "
+     "pédales se trouvent en bas de l'écran : freinez là ou avec la flèche bas ou la barre d'espace ; sans "
+     "accélération auto, la pédale de droite ou la flèche haut accélère. En boîte manuelle, glissez vers le haut "
+     "ou le bas ou appuyez sur A ou Z. Échap met la course en pause. Modifiez les commandes dans les options."},
     {"CARS", "VOITURES"},
     {"SCORES", "CLASSEMENTS"},
     {"OPTIONS", "OPTIONS"},
@@ -97,7 +116,7 @@ Wording const kFrench[] = {
     {"MY MUSIC", "MA MUSIQUE"},
     {"MUSIC VOLUME", "VOLUME MUSIQUE"},
     {"EFFECTS VOLUME", "VOLUME EFFETS"},
-    {"TILT", "INCLINAISON"},
+    {"TILT ← →", "INCLINAISON ← →"},
     {"TOUCH", "TACTILE"},
     {"SENSITIVITY", "SENSIBILITÉ"},
     {"MANUAL GEARS", "BOÎTE MANUELLE"},
@@ -121,15 +140,22 @@ Wording const kFrench[] = {
     {"Version", "Version"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Les voitures, noms et données de cet exemple sont inventés. Réalisé avec notre propre moteur."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Boîte manuelle : glissez vers le haut pour monter un rapport, vers le bas pour le descendre."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Boîte manuelle : glissez vers le haut ou A pour monter un rapport, vers le bas ou Z pour le descendre."},
     {"Automatic gears: the car shifts for you.", "Boîte automatique : la voiture change de rapport pour vous."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Appuyez sur la pédale de droite pour accélérer, sur celle de gauche pour freiner."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Accélération auto : la voiture accélère seule, appuyez sur la pédale pour freiner."},
-    {"Tilt the device to steer.", "Inclinez l'appareil pour diriger."},
-    {"Touch the arrows on the left and right to steer.", "Touchez les flèches à gauche et à droite pour diriger."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Accélérer : pédale de droite ou flèche haut. Freiner : pédale de gauche, flèche bas ou barre d'espace. Les "
+     "pédales sont en bas de l'écran."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Accélération auto : la voiture accélère seule. Freinez avec la pédale en bas de l'écran, la flèche bas ou "
+     "la barre d'espace."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Inclinez l'appareil ou maintenez les flèches gauche et droite pour diriger."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Touchez les flèches à gauche et à droite de l'écran pour diriger. Les flèches du clavier dirigent en mode "
+     "inclinaison."},
     {"NO TIME", "AUCUN TEMPS"},
     // Paints
     {"Racing Red", "Rouge Course"},

@@ -23,28 +23,46 @@ Wording const kGerman[] = {
     {"WRONG WAY", "FALSCHE RICHTUNG"},
     {"NEW RECORD", "NEUER REKORD"},
     {"GHOST", "GEIST"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Fahre die Strecke so schnell du kannst. Drei Abschnitte teilen deine Runde; schlage deine Bestzeit für "
-     "einen neuen Rekord."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Beschleunige auf volle Geschwindigkeit und halte das Auto in der markierten Zone an. Je kürzer dein "
-     "Bremsweg, desto besser dein Ergebnis."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Lenke durch die Tore zwischen den Pins. Jeder getroffene Pin kostet drei Sekunden, jedes verpasste Tor zehn "
-     "Sekunden."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Bremse so spät du dich traust: tritt auf die Bremse, wenn du die erste Markierung passierst."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Halte die Bremse gedrückt, bis das Auto in der Zone stillsteht."},
+     "einen neuen Rekord. Lenke durch Neigen (Pfeiltasten links und rechts) oder mit den Pfeilen auf dem "
+     "Bildschirm; bremse mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Hier schaltest du selbst: nach oben wischen oder A drücken zum Hochschalten, nach unten wischen oder Z "
+     "drücken zum Runterschalten. Beschleunige auf volle Geschwindigkeit und halte das Auto dann mit dem Pedal am "
+     "unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste in der markierten Zone an. Je kürzer "
+     "dein Bremsweg, desto besser dein Ergebnis."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Fahre abwechselnd links und rechts an den Pylonen vorbei, jeweils durch das Tor daneben. Jeder getroffene "
+     "Pylon kostet drei Sekunden, jedes verpasste Tor zehn Sekunden. Lenke durch Neigen (Pfeiltasten links und "
+     "rechts) oder mit den Pfeilen auf dem Bildschirm."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Wische nach oben oder drücke A für den ersten Gang, erneut zum Hochschalten. Ab der ersten Markierung "
+     "bremsen: Pedal unten am Bildschirm, Pfeiltaste nach unten oder Leertaste halten."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Bremse weiter mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste, bis "
+     "das Auto in der Zone stillsteht."},
     // Menus
     {"BACK", "ZURÜCK"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Wähle im Schauraum ein Auto, seine Farbe und Felgen und starte dann einen von drei Rennmodi:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Lenke durch Neigen des Geräts oder mit den Pfeilen auf dem Bildschirm. Die Steuerung änderst du in den "
-     "Optionen."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Lenke durch Neigen des Geräts (mit einer Tastatur: Pfeiltasten links und rechts) oder mit den Pfeilen auf "
+     "dem Bildschirm. Die Pedale liegen am unteren Bildschirmrand: Dort bremst du, oder mit der Pfeiltaste nach "
+     "unten oder der Leertaste; ohne Automatik-Gas gibt das rechte Pedal oder die Pfeiltaste nach oben Gas. Mit "
+     "Schaltgetriebe wischst du nach oben oder unten oder drückst A oder Z. Esc hält das Rennen an. Die Steuerung "
+     "änderst du in den Optionen."},
     {"CARS", "AUTOS"},
     {"SCORES", "BESTZEITEN"},
     {"OPTIONS", "OPTIONEN"},
@@ -99,7 +117,7 @@ Wording const kGerman[] = {
     {"MY MUSIC", "MEINE MUSIK"},
     {"MUSIC VOLUME", "MUSIKLAUTSTÄRKE"},
     {"EFFECTS VOLUME", "EFFEKTLAUTSTÄRKE"},
-    {"TILT", "NEIGEN"},
+    {"TILT ← →", "NEIGEN ← →"},
     {"TOUCH", "TIPPEN"},
     {"SENSITIVITY", "EMPFINDLICHKEIT"},
     {"MANUAL GEARS", "SCHALTGETRIEBE"},
@@ -123,15 +141,22 @@ Wording const kGerman[] = {
     {"Version", "Version"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Autos, Namen und Daten in diesem Beispielsatz sind erfunden. Gemacht mit unserer eigenen Engine."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Schaltgetriebe: nach oben wischen zum Hochschalten, nach unten zum Runterschalten."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Schaltgetriebe: nach oben wischen oder A zum Hochschalten, nach unten wischen oder Z zum Runterschalten."},
     {"Automatic gears: the car shifts for you.", "Automatik: das Auto schaltet für dich."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Drücke das rechte Pedal zum Beschleunigen, das linke zum Bremsen."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Automatik-Gas: das Auto beschleunigt von selbst, drücke das Pedal zum Bremsen."},
-    {"Tilt the device to steer.", "Neige das Gerät zum Lenken."},
-    {"Touch the arrows on the left and right to steer.", "Tippe zum Lenken auf die Pfeile links und rechts."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Gas: rechtes Pedal oder Pfeiltaste nach oben. Bremse: linkes Pedal, Pfeiltaste nach unten oder Leertaste. "
+     "Die Pedale liegen am unteren Bildschirmrand."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Automatik-Gas: das Auto beschleunigt von selbst. Bremse mit dem Pedal unten am Bildschirm, der Pfeiltaste "
+     "nach unten oder der Leertaste."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Neige das Gerät oder halte die Pfeiltasten links und rechts zum Lenken."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Tippe zum Lenken auf die Pfeile links und rechts auf dem Bildschirm. Die Pfeiltasten lenken im "
+     "Neigungsmodus."},
     {"NO TIME", "KEINE ZEIT"},
     // Paints
     {"Racing Red", "Rennrot"},

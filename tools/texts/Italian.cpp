@@ -23,27 +23,45 @@ Wording const kItalian[] = {
     {"WRONG WAY", "DIREZIONE SBAGLIATA"},
     {"NEW RECORD", "NUOVO RECORD"},
     {"GHOST", "FANTASMA"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Percorri il circuito il più velocemente possibile. Tre settori dividono il tuo giro; batti il tuo tempo "
-     "migliore per stabilire un nuovo record."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Accelera al massimo e ferma l'auto nella zona segnata. Più breve è lo spazio di frenata, migliore è il "
-     "risultato."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Passa tra le porte formate dai birilli. Ogni birillo colpito aggiunge tre secondi, ogni porta mancata dieci "
-     "secondi."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Frena il più tardi possibile: premi il freno quando passi il primo segnale."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Tieni premuto il freno finché l'auto non si ferma nella zona."},
+     "migliore per stabilire un nuovo record. Sterza inclinando il dispositivo (frecce sinistra e destra della "
+     "tastiera) o con le frecce sullo schermo; frena con il pedale in basso sullo schermo, la freccia giù o la "
+     "barra spaziatrice."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Qui cambi marcia da solo: scorri in alto o premi A per salire di marcia, scorri in basso o premi Z per "
+     "scalare. Raggiungi la velocità massima, poi ferma l'auto nella zona segnata con il pedale in basso sullo "
+     "schermo, la freccia giù o la barra spaziatrice. Più breve è lo spazio di frenata, migliore è il risultato."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Supera i birilli alternando sinistra e destra, attraverso la porta accanto a ciascuno. Ogni birillo colpito "
+     "aggiunge tre secondi, ogni porta mancata dieci secondi. Sterza inclinando il dispositivo (frecce sinistra e "
+     "destra della tastiera) o con le frecce sullo schermo."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Scorri in alto o premi A per inserire la prima, e di nuovo per salire di marcia. Al primo segnale frena: "
+     "tieni premuto il pedale in basso, la freccia giù o la barra spaziatrice."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Continua a frenare con il pedale in basso sullo schermo, la freccia giù o la barra spaziatrice finché "
+     "l'auto non si ferma nella zona."},
     // Menus
     {"BACK", "INDIETRO"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Scegli un'auto nel salone, il colore e i cerchi, poi avvia una delle tre modalità di gara:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Sterza inclinando il dispositivo o con le frecce sullo schermo. Cambia i comandi nelle opzioni."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Sterza inclinando il dispositivo (con una tastiera: frecce sinistra e destra) o con le frecce sullo "
+     "schermo. I pedali sono in basso sullo schermo: frena lì o con la freccia giù o la barra spaziatrice; senza "
+     "gas automatico, il pedale destro o la freccia su danno gas. Con il cambio manuale scorri in alto o in basso "
+     "o premi A o Z. Esc mette in pausa la gara. Cambia i comandi nelle opzioni."},
     {"CARS", "AUTO"},
     {"SCORES", "CLASSIFICHE"},
     {"OPTIONS", "OPZIONI"},
@@ -98,7 +116,7 @@ Wording const kItalian[] = {
     {"MY MUSIC", "LA MIA MUSICA"},
     {"MUSIC VOLUME", "VOLUME MUSICA"},
     {"EFFECTS VOLUME", "VOLUME EFFETTI"},
-    {"TILT", "INCLINAZIONE"},
+    {"TILT ← →", "INCLINAZIONE ← →"},
     {"TOUCH", "TOCCO"},
     {"SENSITIVITY", "SENSIBILITÀ"},
     {"MANUAL GEARS", "CAMBIO MANUALE"},
@@ -122,15 +140,22 @@ Wording const kItalian[] = {
     {"Version", "Versione"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Auto, nomi e dati di questo esempio sono inventati. Realizzato con il nostro motore grafico."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Cambio manuale: scorri in alto per salire di marcia, in basso per scalare."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Cambio manuale: scorri in alto o premi A per salire di marcia, in basso o Z per scalare."},
     {"Automatic gears: the car shifts for you.", "Cambio automatico: l'auto cambia marcia per te."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Premi il pedale destro per accelerare, quello sinistro per frenare."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Gas automatico: l'auto accelera da sola, premi il pedale per frenare."},
-    {"Tilt the device to steer.", "Inclina il dispositivo per sterzare."},
-    {"Touch the arrows on the left and right to steer.", "Tocca le frecce a sinistra e a destra per sterzare."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Gas: pedale destro o freccia su. Freno: pedale sinistro, freccia giù o barra spaziatrice. I pedali sono in "
+     "basso sullo schermo."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Gas automatico: l'auto accelera da sola. Frena con il pedale in basso sullo schermo, la freccia giù o la "
+     "barra spaziatrice."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Inclina il dispositivo o tieni premute le frecce sinistra e destra per sterzare."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Tocca le frecce a sinistra e a destra dello schermo per sterzare. Le frecce della tastiera sterzano in "
+     "modalità inclinazione."},
     {"NO TIME", "NESSUN TEMPO"},
     // Paints
     {"Racing Red", "Rosso Corsa"},

@@ -23,27 +23,43 @@ Wording const kPolish[] = {
     {"WRONG WAY", "ZŁY KIERUNEK"},
     {"NEW RECORD", "NOWY REKORD"},
     {"GHOST", "DUCH"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Przejedź trasę tak szybko, jak potrafisz. Okrążenie dzieli się na trzy odcinki; pobij swój najlepszy czas, "
-     "aby ustanowić nowy rekord."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Rozpędź się do pełnej prędkości i zatrzymaj auto w oznaczonej strefie. Im krótsza droga hamowania, tym "
-     "lepszy wynik."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Przejeżdżaj przez bramki między pachołkami. Każdy trącony pachołek dodaje trzy sekundy, każda ominięta "
-     "bramka dziesięć sekund."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Hamuj jak najpóźniej: wciśnij hamulec, gdy miniesz pierwszy znacznik."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Trzymaj hamulec wciśnięty, aż auto zatrzyma się w strefie."},
+     "aby ustanowić nowy rekord. Steruj, przechylając urządzenie (strzałki w lewo i w prawo na klawiaturze) lub "
+     "strzałkami na ekranie; hamuj pedałem na dole ekranu, strzałką w dół lub spacją."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Tutaj sam zmieniasz biegi: przesuń w górę lub naciśnij A, aby zmienić bieg na wyższy, przesuń w dół lub "
+     "naciśnij Z, aby na niższy. Rozpędź się do pełnej prędkości, a potem zatrzymaj auto w oznaczonej strefie "
+     "pedałem na dole ekranu, strzałką w dół lub spacją. Im krótsza droga hamowania, tym lepszy wynik."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Mijaj pachołki na przemian z lewej i z prawej strony, przez bramkę obok każdego z nich. Każdy trącony "
+     "pachołek dodaje trzy sekundy, każda ominięta bramka dziesięć sekund. Steruj, przechylając urządzenie "
+     "(strzałki w lewo i w prawo na klawiaturze) lub strzałkami na ekranie."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Przesuń w górę lub naciśnij A, aby wrzucić bieg, i ponownie, aby zmienić na wyższy. Od pierwszego znacznika "
+     "hamuj: trzymaj pedał na dole ekranu, strzałkę w dół lub spację."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Hamuj dalej pedałem na dole ekranu, strzałką w dół lub spacją, aż auto zatrzyma się w strefie."},
     // Menus
     {"BACK", "WSTECZ"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Wybierz auto w salonie, jego kolor i felgi, a potem uruchom jeden z trzech trybów wyścigu:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Steruj, przechylając urządzenie lub strzałkami na ekranie. Sterowanie zmienisz w opcjach."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Steruj, przechylając urządzenie (na klawiaturze: strzałki w lewo i w prawo) lub strzałkami na ekranie. "
+     "Pedały są na dole ekranu: hamuj tam albo strzałką w dół lub spacją; bez autogazu gaz daje prawy pedał lub "
+     "strzałka w górę. Przy ręcznej skrzyni przesuwaj w górę lub w dół albo naciskaj A lub Z. Esc wstrzymuje "
+     "wyścig. Sterowanie zmienisz w opcjach."},
     {"CARS", "SAMOCHODY"},
     {"SCORES", "WYNIKI"},
     {"OPTIONS", "OPCJE"},
@@ -97,7 +113,7 @@ Wording const kPolish[] = {
     {"MY MUSIC", "MOJA MUZYKA"},
     {"MUSIC VOLUME", "GŁOŚNOŚĆ MUZYKI"},
     {"EFFECTS VOLUME", "GŁOŚNOŚĆ EFEKTÓW"},
-    {"TILT", "PRZECHYŁ"},
+    {"TILT ← →", "PRZECHYŁ ← →"},
     {"TOUCH", "DOTYK"},
     {"SENSITIVITY", "CZUŁOŚĆ"},
     {"MANUAL GEARS", "RĘCZNA SKRZYNIA"},
@@ -121,15 +137,21 @@ Wording const kPolish[] = {
     {"Version", "Wersja"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Samochody, nazwy i dane w tym przykładzie są zmyślone. Zrobione na naszym własnym silniku."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Ręczna skrzynia: przesuń w górę, aby zmienić bieg na wyższy, w dół, aby na niższy."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Ręczna skrzynia: przesuń w górę lub naciśnij A, aby zmienić bieg na wyższy, w dół lub Z, aby na niższy."},
     {"Automatic gears: the car shifts for you.", "Automatyczna skrzynia: auto samo zmienia biegi."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Wciśnij prawy pedał, aby przyspieszyć, lewy, aby hamować."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Autogaz: auto przyspiesza samo, wciśnij pedał, aby hamować."},
-    {"Tilt the device to steer.", "Przechyl urządzenie, aby skręcać."},
-    {"Touch the arrows on the left and right to steer.", "Dotykaj strzałek po lewej i prawej, aby skręcać."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Gaz: prawy pedał lub strzałka w górę. Hamulec: lewy pedał, strzałka w dół lub spacja. Pedały są na dole "
+     "ekranu."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Autogaz: auto przyspiesza samo. Hamuj pedałem na dole ekranu, strzałką w dół lub spacją."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Przechyl urządzenie lub przytrzymaj strzałki w lewo i w prawo, aby skręcać."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Dotykaj strzałek po lewej i prawej stronie ekranu, aby skręcać. Strzałki na klawiaturze działają w trybie "
+     "przechyłu."},
     {"NO TIME", "BRAK CZASU"},
     // Paints
     {"Racing Red", "Wyścigowa czerwień"},

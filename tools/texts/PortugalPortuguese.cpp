@@ -7,19 +7,32 @@ namespace {
 // Portuguese of Portugal ("ptl"): the words that differ from the Brazilian table, which serves the rest.
 Wording const kPortugal[] = {
     {"BRAKE TEST", "TESTE DE TRAVAGEM"},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Acelere a fundo e pare o carro dentro da zona marcada. Quanto menor a distância de travagem, melhor o "
-     "resultado."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Aqui as mudanças são manuais: deslize para cima ou carregue em A para subir de mudança, deslize para baixo "
+     "ou carregue em Z para reduzir. Atinja a velocidade máxima e depois pare o carro dentro da zona marcada com "
+     "o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços. Quanto menor a distância de "
+     "travagem, melhor o resultado."},
     {"Tap the screen to start", "Toque no ecrã para começar"},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Trave o mais tarde que se atrever: carregue no travão ao passar pela primeira marca."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Mantenha o travão carregado até o carro parar dentro da zona."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Deslize para cima ou carregue em A para engrenar a primeira, e outra vez para subir de mudança. Na primeira "
+     "marca, trave: mantenha o pedal em baixo no ecrã, a seta para baixo ou o espaço."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Continue a travar com o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços até o "
+     "carro parar dentro da zona."},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Escolha um carro no stand, a cor e as jantes, e comece um dos três modos de corrida:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Conduza inclinando o dispositivo ou com as setas no ecrã. Altere os controlos nas opções."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Conduza inclinando o dispositivo (com teclado: setas esquerda e direita) ou com as setas no ecrã. Os pedais "
+     "estão na parte de baixo do ecrã: trave aí ou com a seta para baixo ou a barra de espaços; sem aceleração "
+     "auto, o pedal direito ou a seta para cima acelera. Com caixa manual, deslize para cima ou para baixo ou "
+     "carregue em A ou Z. Esc põe a corrida em pausa. Altere os controlos nas opções."},
     {"CONTROLS", "CONTROLOS"},
     {"RIMS", "JANTES"},
     {"CHOOSE YOUR CAR", "ESCOLHA O SEU CARRO"},
@@ -47,17 +60,36 @@ Wording const kPortugal[] = {
     {"I just drove the <CAR> in <TIME>. Can you beat my time?",
      "Acabei de conduzir o <CAR> em <TIME>. Consegues bater o meu tempo?"},
     {"Look at my <CAR> in the showroom!", "Vê o meu <CAR> no stand!"},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Caixa manual: deslize para cima para subir de mudança, para baixo para reduzir."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Caixa manual: deslize para cima ou carregue em A para subir de mudança, para baixo ou em Z para reduzir."},
     {"Automatic gears: the car shifts for you.", "Caixa automática: o carro muda de mudança por si."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Carregue no pedal direito para acelerar e no esquerdo para travar."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Aceleração auto: o carro acelera sozinho, carregue no pedal para travar."},
-    {"Tilt the device to steer.", "Incline o dispositivo para conduzir."},
-    {"Touch the arrows on the left and right to steer.", "Toque nas setas à esquerda e à direita para conduzir."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Acelerar: pedal direito ou seta para cima. Travar: pedal esquerdo, seta para baixo ou barra de espaços. Os "
+     "pedais estão na parte de baixo do ecrã."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Aceleração auto: o carro acelera sozinho. Trave com o pedal na parte de baixo do ecrã, a seta para baixo ou "
+     "a barra de espaços."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Incline o dispositivo ou mantenha as setas esquerda e direita para conduzir."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Toque nas setas à esquerda e à direita do ecrã para conduzir. As setas do teclado funcionam no modo "
+     "inclinação."},
     {"Sport 10-Spoke", "Desportiva 10 raios"},
     {"Titan Grey", "Cinzento Titânio"},
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
+     "Percorra a pista o mais depressa possível. Três setores dividem a sua volta; bata o seu melhor tempo para "
+     "estabelecer um novo recorde. Conduza inclinando o dispositivo (setas esquerda e direita do teclado) ou com "
+     "as setas no ecrã; trave com o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Passe pelos cones alternadamente pela esquerda e pela direita, pela porta ao lado de cada um. Cada cone "
+     "tocado acrescenta três segundos, cada porta falhada acrescenta dez segundos. Conduza inclinando o "
+     "dispositivo (setas esquerda e direita do teclado) ou com as setas no ecrã."},
 };
 
 }  // namespace

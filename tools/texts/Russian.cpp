@@ -23,27 +23,43 @@ Wording const kRussian[] = {
     {"WRONG WAY", "НЕ ТУДА"},
     {"NEW RECORD", "НОВЫЙ РЕКОРД"},
     {"GHOST", "ПРИЗРАК"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Пройдите трассу как можно быстрее. Круг делится на три отрезка; побейте своё лучшее время, чтобы установить "
-     "новый рекорд."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Разгонитесь до максимальной скорости и остановите машину в отмеченной зоне. Чем короче тормозной путь, тем "
-     "лучше результат."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Проезжайте через ворота между конусами. Каждый сбитый конус добавляет три секунды, каждые пропущенные "
-     "ворота — десять секунд."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Тормозите как можно позже: жмите на тормоз, когда проедете первую отметку."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Держите тормоз, пока машина не остановится в зоне."},
+     "новый рекорд. Рулите наклоном устройства (клавиши-стрелки влево и вправо) или стрелками на экране; "
+     "тормозите педалью внизу экрана, стрелкой вниз или пробелом."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Здесь передачи переключаете вы: проведите вверх или нажмите A, чтобы повысить передачу, проведите вниз или "
+     "нажмите Z, чтобы понизить. Разгонитесь до максимальной скорости, затем остановите машину в отмеченной зоне "
+     "педалью внизу экрана, стрелкой вниз или пробелом. Чем короче тормозной путь, тем лучше результат."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Объезжайте конусы поочерёдно слева и справа, через ворота рядом с каждым. Каждый сбитый конус добавляет три "
+     "секунды, каждые пропущенные ворота — десять секунд. Рулите наклоном устройства (клавиши-стрелки влево и "
+     "вправо) или стрелками на экране."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Проведите вверх или нажмите A, чтобы включить передачу, и снова — чтобы повысить её. С первой отметки "
+     "тормозите: держите педаль внизу экрана, стрелку вниз или пробел."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Продолжайте тормозить педалью внизу экрана, стрелкой вниз или пробелом, пока машина не остановится в зоне."},
     // Menus
     {"BACK", "НАЗАД"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Выберите машину в салоне, её цвет и диски, затем запустите один из трёх режимов гонки:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Управляйте наклоном устройства или стрелками на экране. Управление меняется в настройках."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Управляйте наклоном устройства (на клавиатуре — стрелками влево и вправо) или стрелками на экране. Педали "
+     "находятся внизу экрана: тормозите там или стрелкой вниз или пробелом; без автогаза газ дают правая педаль "
+     "или стрелка вверх. С ручной коробкой проводите вверх или вниз или нажимайте A или Z. Esc ставит гонку на "
+     "паузу. Управление меняется в настройках."},
     {"CARS", "МАШИНЫ"},
     {"SCORES", "РЕКОРДЫ"},
     {"OPTIONS", "НАСТРОЙКИ"},
@@ -97,7 +113,7 @@ Wording const kRussian[] = {
     {"MY MUSIC", "МОЯ МУЗЫКА"},
     {"MUSIC VOLUME", "ГРОМКОСТЬ МУЗЫКИ"},
     {"EFFECTS VOLUME", "ГРОМКОСТЬ ЭФФЕКТОВ"},
-    {"TILT", "НАКЛОН"},
+    {"TILT ← →", "НАКЛОН ← →"},
     {"TOUCH", "КАСАНИЕ"},
     {"SENSITIVITY", "ЧУВСТВИТЕЛЬНОСТЬ"},
     {"MANUAL GEARS", "РУЧНАЯ КОРОБКА"},
@@ -121,15 +137,20 @@ Wording const kRussian[] = {
     {"Version", "Версия"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Машины, названия и данные в этом примере вымышлены. Сделано на нашем собственном движке."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Ручная коробка: проведите вверх, чтобы повысить передачу, вниз — чтобы понизить."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Ручная коробка: проведите вверх или нажмите A, чтобы повысить передачу, вниз или Z — чтобы понизить."},
     {"Automatic gears: the car shifts for you.", "Автоматическая коробка: машина переключает передачи сама."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Нажмите правую педаль, чтобы ускориться, левую — чтобы тормозить."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Автогаз: машина разгоняется сама, нажмите педаль, чтобы тормозить."},
-    {"Tilt the device to steer.", "Наклоняйте устройство, чтобы рулить."},
-    {"Touch the arrows on the left and right to steer.", "Касайтесь стрелок слева и справа, чтобы рулить."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Газ: правая педаль или стрелка вверх. Тормоз: левая педаль, стрелка вниз или пробел. Педали находятся внизу "
+     "экрана."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Автогаз: машина разгоняется сама. Тормозите педалью внизу экрана, стрелкой вниз или пробелом."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Наклоняйте устройство или удерживайте стрелки влево и вправо, чтобы рулить."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Касайтесь стрелок слева и справа на экране, чтобы рулить. Клавиши-стрелки рулят в режиме наклона."},
     {"NO TIME", "НЕТ ВРЕМЕНИ"},
     // Paints
     {"Racing Red", "Гоночный красный"},

@@ -23,22 +23,34 @@ Wording const kSimplified[] = {
     {"WRONG WAY", "方向错误"},
     {"NEW RECORD", "新纪录"},
     {"GHOST", "幽灵车"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
-     "以最快的速度跑完赛道。一圈分为三个赛段；打破你的最好成绩即可创造新纪录。"},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "加速到全速，然后把车停在标记区域内。刹车距离越短，成绩越好。"},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "在桩之间穿过赛门。每撞到一根桩加三秒，每漏过一个赛门加十秒。"},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.", "尽可能晚地刹车：经过第一个标记时踩下刹车。"},
-    {"Keep the brake pressed until the car stands still inside the zone.", "一直踩住刹车，直到汽车在区域内停稳。"},
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
+     "以最快的速度跑完赛道。一圈分为三个赛段；打破你的最好成绩即可创造新纪录。倾斜设备（或按键盘上的左、右方向键）或点击屏幕上的箭头来转向；用屏幕底部的踏板、下方向键或空格键刹车。"},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "这里需要手动换挡：向上滑动或按 A 键升挡，向下滑动或按 Z 键降挡。加速到全速，然后用屏幕底部的踏板、下方向键或空格键把车停在标记区域内。刹车距离越短，成绩越好。"},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "交替从左侧和右侧绕过每根桩，穿过桩旁的赛门。每撞到一根桩加三秒，每漏过一个赛门加十秒。倾斜设备（或按键盘上的左、右方向键）或点击屏幕上的箭头来转向。"},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "向上滑动或按 A 键挂入一挡，再次操作即可升挡。到第一个标记时刹车：按住屏幕底部的踏板、下方向键或空格键。"},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "继续用屏幕底部的踏板、下方向键或空格键刹车，直到汽车在区域内停稳。"},
     // Menus
     {"BACK", "返回"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "在展厅中选择一辆汽车，挑选颜色和轮毂，然后开始三种比赛模式之一："},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "倾斜设备或点击屏幕上的箭头来转向。可以在选项中更改操控方式。"},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "倾斜设备（使用键盘时按左、右方向键）或点击屏幕上的箭头来转向。踏板位于屏幕底部：在那里刹车，或按下方向键或空格键；关闭自动油门时，用右侧踏板或上方向键加油。手动换挡时，向上或向下滑动，或按 A 键或 Z 键。按 "
+     "Esc 键暂停比赛。可以在选项中更改操控方式。"},
     {"CARS", "汽车"},
     {"SCORES", "排行榜"},
     {"OPTIONS", "选项"},
@@ -91,7 +103,7 @@ Wording const kSimplified[] = {
     {"MY MUSIC", "我的音乐"},
     {"MUSIC VOLUME", "音乐音量"},
     {"EFFECTS VOLUME", "音效音量"},
-    {"TILT", "倾斜"},
+    {"TILT ← →", "倾斜 ← →"},
     {"TOUCH", "触摸"},
     {"SENSITIVITY", "灵敏度"},
     {"MANUAL GEARS", "手动换挡"},
@@ -114,12 +126,18 @@ Wording const kSimplified[] = {
     {"Version", "版本"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "本示例中的汽车、名称和数据均为虚构。使用我们自己的引擎制作。"},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.", "手动换挡：向上滑动升挡，向下滑动降挡。"},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "手动换挡：向上滑动或按 A 键升挡，向下滑动或按 Z 键降挡。"},
     {"Automatic gears: the car shifts for you.", "自动换挡：汽车会为你自动换挡。"},
-    {"Press the right pedal to accelerate, the left pedal to brake.", "踩右侧踏板加速，踩左侧踏板刹车。"},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.", "自动油门：汽车自动加速，踩踏板刹车。"},
-    {"Tilt the device to steer.", "倾斜设备来转向。"},
-    {"Touch the arrows on the left and right to steer.", "点击左右两侧的箭头来转向。"},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "加速：右侧踏板或上方向键。刹车：左侧踏板、下方向键或空格键。踏板位于屏幕底部。"},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "自动油门：汽车自动加速。用屏幕底部的踏板、下方向键或空格键刹车。"},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.", "倾斜设备，或按住左、右方向键来转向。"},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "点击屏幕左右两侧的箭头来转向。方向键在倾斜模式下可用于转向。"},
     {"NO TIME", "无成绩"},
     // Paints
     {"Racing Red", "赛车红"},

@@ -24,28 +24,47 @@ Wording const kSpanish[] = {
     {"WRONG WAY", "DIRECCIÓN CONTRARIA"},
     {"NEW RECORD", "NUEVO RÉCORD"},
     {"GHOST", "FANTASMA"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
      "Recorre el circuito lo más rápido que puedas. Tres sectores dividen tu vuelta; supera tu mejor tiempo para "
-     "marcar un nuevo récord."},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "Acelera a fondo y detén el coche dentro de la zona marcada. Cuanto más corta sea tu distancia de frenado, "
-     "mejor será tu resultado."},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "Pasa por las puertas entre los bolos. Cada bolo derribado suma tres segundos y cada puerta fallada suma "
-     "diez segundos."},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.",
-     "Frena lo más tarde que te atrevas: pisa el freno al pasar la primera marca."},
-    {"Keep the brake pressed until the car stands still inside the zone.",
-     "Mantén el freno pisado hasta que el coche se detenga dentro de la zona."},
+     "marcar un nuevo récord. Gira inclinando el dispositivo (flechas izquierda y derecha del teclado) o con las "
+     "flechas de la pantalla; frena con el pedal de la parte inferior de la pantalla, la flecha abajo o la barra "
+     "espaciadora."},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "Aquí cambias de marcha tú: desliza hacia arriba o pulsa A para subir de marcha, desliza hacia abajo o pulsa "
+     "Z para bajar. Alcanza la velocidad máxima y luego detén el coche dentro de la zona marcada con el pedal de "
+     "la parte inferior de la pantalla, la flecha abajo o la barra espaciadora. Cuanto más corta sea tu distancia "
+     "de frenado, mejor será tu resultado."},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "Pasa los conos alternando izquierda y derecha, por la puerta que hay junto a cada uno. Cada cono derribado "
+     "suma tres segundos y cada puerta fallada suma diez segundos. Gira inclinando el dispositivo (flechas "
+     "izquierda y derecha del teclado) o con las flechas de la pantalla."},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "Desliza hacia arriba o pulsa A para meter la primera, y otra vez para subir de marcha. En la primera marca, "
+     "frena: mantén el pedal de abajo, la flecha abajo o la barra espaciadora."},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "Sigue frenando con el pedal de la parte inferior de la pantalla, la flecha abajo o la barra espaciadora "
+     "hasta que el coche se detenga dentro de la zona."},
     // Menus
     {"BACK", "ATRÁS"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "Elige un coche en el concesionario, escoge su color y sus llantas y empieza uno de los tres modos de "
      "carrera:"},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "Conduce inclinando el dispositivo o con las flechas de la pantalla. Cambia los controles en las opciones."},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "Gira inclinando el dispositivo (con teclado: flechas izquierda y derecha) o con las flechas de la pantalla. "
+     "Los pedales están en la parte inferior de la pantalla: frena ahí o con la flecha abajo o la barra "
+     "espaciadora; sin acelerador auto, el pedal derecho o la flecha arriba acelera. Con cambio manual, desliza "
+     "hacia arriba o abajo o pulsa A o Z. Esc pone la carrera en pausa. Cambia los controles en las opciones."},
     {"CARS", "COCHES"},
     {"SCORES", "PUNTUACIONES"},
     {"OPTIONS", "OPCIONES"},
@@ -99,7 +118,7 @@ Wording const kSpanish[] = {
     {"MY MUSIC", "MI MÚSICA"},
     {"MUSIC VOLUME", "VOLUMEN MÚSICA"},
     {"EFFECTS VOLUME", "VOLUMEN EFECTOS"},
-    {"TILT", "INCLINAR"},
+    {"TILT ← →", "INCLINAR ← →"},
     {"TOUCH", "TÁCTIL"},
     {"SENSITIVITY", "SENSIBILIDAD"},
     {"MANUAL GEARS", "CAMBIO MANUAL"},
@@ -123,15 +142,22 @@ Wording const kSpanish[] = {
     {"Version", "Versión"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "Los coches, nombres y datos de este ejemplo son inventados. Hecho con nuestro propio motor."},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.",
-     "Cambio manual: desliza hacia arriba para subir de marcha y hacia abajo para bajar."},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "Cambio manual: desliza hacia arriba o pulsa A para subir de marcha, hacia abajo o Z para bajar."},
     {"Automatic gears: the car shifts for you.", "Cambio automático: el coche cambia de marcha por ti."},
-    {"Press the right pedal to accelerate, the left pedal to brake.",
-     "Pisa el pedal derecho para acelerar y el izquierdo para frenar."},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.",
-     "Acelerador auto: el coche acelera solo, pisa el pedal para frenar."},
-    {"Tilt the device to steer.", "Inclina el dispositivo para girar."},
-    {"Touch the arrows on the left and right to steer.", "Toca las flechas de la izquierda y la derecha para girar."},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "Acelerar: pedal derecho o flecha arriba. Frenar: pedal izquierdo, flecha abajo o barra espaciadora. Los "
+     "pedales están en la parte inferior de la pantalla."},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "Acelerador auto: el coche acelera solo. Frena con el pedal de la parte inferior de la pantalla, la flecha "
+     "abajo o la barra espaciadora."},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.",
+     "Inclina el dispositivo o mantén las flechas izquierda y derecha para girar."},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "Toca las flechas de la izquierda y la derecha de la pantalla para girar. Las flechas del teclado giran en "
+     "el modo inclinación."},
     {"NO TIME", "SIN TIEMPO"},
     // Paints
     {"Racing Red", "Rojo Carreras"},

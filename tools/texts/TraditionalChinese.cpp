@@ -24,22 +24,34 @@ Wording const kTraditional[] = {
     {"WRONG WAY", "方向錯誤"},
     {"NEW RECORD", "新紀錄"},
     {"GHOST", "幽靈車"},
-    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record.",
-     "以最快的速度跑完賽道。一圈分為三個賽段；打破你的最佳成績即可創造新紀錄。"},
-    {"Accelerate to full speed and stop the car inside the marked zone. The shorter your braking distance, the "
-     "better your result.",
-     "加速到全速，然後把車停在標記區域內。煞車距離越短，成績越好。"},
-    {"Steer through the gates between the pins. Every pin you hit adds three seconds, every gate you miss adds ten "
-     "seconds.",
-     "在樁之間穿過賽門。每撞到一根樁加三秒，每漏過一個賽門加十秒。"},
-    {"Brake as late as you dare: hit the brake when you pass the first marker.", "盡可能晚地煞車：經過第一個標記時踩下煞車。"},
-    {"Keep the brake pressed until the car stands still inside the zone.", "一直踩住煞車，直到汽車在區域內停穩。"},
+    {"Drive the track as fast as you can. Three stages split your lap; beat your best time to set a new record. "
+     "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
+     "bottom of the screen, the Down key or Space.",
+     "以最快的速度跑完賽道。一圈分為三個賽段；打破你的最佳成績即可創造新紀錄。傾斜裝置（或按鍵盤上的左、右方向鍵）或點擊螢幕上的箭頭來轉向；用螢幕底部的踏板、下方向鍵或空白鍵煞車。"},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
+     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
+     "key or Space. The shorter your braking distance, the better your result.",
+     "這裡需要手動換檔：向上滑動或按 A 鍵升檔，向下滑動或按 Z 鍵降檔。加速到全速，然後用螢幕底部的踏板、下方向鍵或空白鍵把車停在標記區域內。煞車距離越短，成績越好。"},
+    {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
+     "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
+     "or with the arrows on the screen.",
+     "交替從左側和右側繞過每根樁，穿過樁旁的賽門。每撞到一根樁加三秒，每漏過一個賽門加十秒。傾斜裝置（或按鍵盤上的左、右方向鍵）或點擊螢幕上的箭頭來轉向。"},
+    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
+     "the bottom of the screen, the Down key or Space.",
+     "向上滑動或按 A 鍵打入一檔，再次操作即可升檔。到第一個標記時煞車：按住螢幕底部的踏板、下方向鍵或空白鍵。"},
+    {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
+     "inside the zone.",
+     "繼續用螢幕底部的踏板、下方向鍵或空白鍵煞車，直到汽車在區域內停穩。"},
     // Menus
     {"BACK", "返回"},
     {"Choose a car in the showroom, pick its colour and rims, then start one of three race modes:",
      "在展示廳中選擇一輛汽車，挑選顏色和輪圈，然後開始三種比賽模式之一："},
-    {"Steer by tilting the device or with the arrows on the screen. Change the controls in the options.",
-     "傾斜裝置或點擊螢幕上的箭頭來轉向。可以在選項中更改操控方式。"},
+    {"Steer by tilting the device (with a keyboard: the Left and Right arrow keys) or with the arrows on the "
+     "screen. The pedals lie along the bottom of the screen: brake there or with the Down key or Space; without "
+     "auto gas, the right pedal or the Up key gives gas. With manual gears, swipe up or down or press A or Z. Esc "
+     "pauses the race. Change the controls in the options.",
+     "傾斜裝置（使用鍵盤時按左、右方向鍵）或點擊螢幕上的箭頭來轉向。踏板位於螢幕底部：在那裡煞車，或按下方向鍵或空白鍵；關閉自動油門時，用右側踏板或上方向鍵加油。手動換檔時，向上或向下滑動，或按 A 鍵或 Z 鍵。按 "
+     "Esc 鍵暫停比賽。可以在選項中更改操控方式。"},
     {"CARS", "汽車"},
     {"SCORES", "排行榜"},
     {"OPTIONS", "選項"},
@@ -92,7 +104,7 @@ Wording const kTraditional[] = {
     {"MY MUSIC", "我的音樂"},
     {"MUSIC VOLUME", "音樂音量"},
     {"EFFECTS VOLUME", "音效音量"},
-    {"TILT", "傾斜"},
+    {"TILT ← →", "傾斜 ← →"},
     {"TOUCH", "觸控"},
     {"SENSITIVITY", "靈敏度"},
     {"MANUAL GEARS", "手動換檔"},
@@ -115,12 +127,18 @@ Wording const kTraditional[] = {
     {"Version", "版本"},
     {"Cars, names and data in this sample set are invented. Made with our own engine.",
      "本範例中的汽車、名稱和數據均為虛構。使用我們自己的引擎製作。"},
-    {"Manual gears: swipe up to shift up, swipe down to shift down.", "手動換檔：向上滑動升檔，向下滑動降檔。"},
+    {"Manual gears: swipe up or press A to shift up, swipe down or press Z to shift down.",
+     "手動換檔：向上滑動或按 A 鍵升檔，向下滑動或按 Z 鍵降檔。"},
     {"Automatic gears: the car shifts for you.", "自動換檔：汽車會為你自動換檔。"},
-    {"Press the right pedal to accelerate, the left pedal to brake.", "踩右側踏板加速，踩左側踏板煞車。"},
-    {"Auto gas: the car accelerates by itself, press the pedal to brake.", "自動油門：汽車自動加速，踩踏板煞車。"},
-    {"Tilt the device to steer.", "傾斜裝置來轉向。"},
-    {"Touch the arrows on the left and right to steer.", "點擊左右兩側的箭頭來轉向。"},
+    {"Gas: the right pedal or the Up key. Brake: the left pedal, the Down key or Space. The pedals lie along the "
+     "bottom of the screen.",
+     "加速：右側踏板或上方向鍵。煞車：左側踏板、下方向鍵或空白鍵。踏板位於螢幕底部。"},
+    {"Auto gas: the car accelerates by itself. Brake with the pedal at the bottom of the screen, the Down key or "
+     "Space.",
+     "自動油門：汽車自動加速。用螢幕底部的踏板、下方向鍵或空白鍵煞車。"},
+    {"Tilt the device or hold the Left and Right arrow keys to steer.", "傾斜裝置，或按住左、右方向鍵來轉向。"},
+    {"Touch the arrows on the left and right of the screen to steer. The arrow keys steer in tilt mode.",
+     "點擊螢幕左右兩側的箭頭來轉向。方向鍵在傾斜模式下可用於轉向。"},
     {"NO TIME", "無成績"},
     // Paints
     {"Racing Red", "賽車紅"},

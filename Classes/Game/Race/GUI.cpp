@@ -362,6 +362,34 @@ int GUI::SwipeTouched() {
     return s;
 }
 
+void* GUI::KeyTouch(KeyFinger key) {
+    // Addresses no finger of the shell can have.
+    static char fingers[3];
+    return &fingers[key];
+}
+
+void GUI::HoldByKey(Area& a, void* key, bool held) {
+    if (held && !a.touched) {
+        a.touched = true;
+        a.id = key;
+        a.timer = 1000;
+        a.knob_x = a.x + a.w / 2;
+        a.knob_y = a.y + a.h / 2;
+    } else if (!held && a.touched && a.id == key) {
+        a.touched = false;
+        a.id = nullptr;
+    }
+}
+
+void GUI::HoldByKeys(bool brakeHeld, bool gasHeld) {
+    HoldByKey(brake, KeyTouch(kBrakeKey), brakeHeld);
+    HoldByKey(gas, KeyTouch(kGasKey), gasHeld && !auto_gas);
+}
+
+void GUI::SwipeByKey(int direction) {
+    if (GameData::manual_gear_change && (direction == 1 || direction == 2)) swipe_recognised = direction;
+}
+
 void GUI::Update(int dt) {
     pause.timer -= dt;
     for (Area* a : {&left, &right, &gas, &brake}) {

@@ -67,6 +67,16 @@ public:
     // 1 up, 2 down for a recognised swipe, reported once; else 0.
     int SwipeTouched();
 
+    // Keys standing in for fingers. Each key has its own finger identity.
+    enum KeyFinger { kBrakeKey, kGasKey, kPauseKey };
+    static void* KeyTouch(KeyFinger key);
+    // A held key holds the brake or gas area (the gas only without automatic
+    // gas) as a finger at its centre would; letting go releases it. An area a
+    // finger holds stays the finger's.
+    void HoldByKeys(bool brake, bool gas);
+    // A shift key: a recognised swipe (1 up, 2 down) where swipes change gears.
+    void SwipeByKey(int direction);
+
     void Update(int dt);
     void SetSlalomFeedback(int type);
     void SetStageTime(int, int time);
@@ -156,6 +166,7 @@ private:
     void CentreKnobs();
     bool BeginTouch(int x, int y, void* touch);
     void EndSwipeAsTap();
+    void HoldByKey(Area& a, void* key, bool held);
     void DrawArea(Area const& a, int image, bool mirrored);
     void DrawTwoDigits(int value, int x, int y, int advance);
 };

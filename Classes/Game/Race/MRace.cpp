@@ -356,14 +356,7 @@ int MRace::OnInitialize() {
         case 60:
             solver = new Physics::PhysicsSolver();
             solver->setWorld(level->getWorld());
-            hud_font = kNoHandle;
-            if (canvas) {
-                canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), hud_font, true);
-                if (hud_font != kNoHandle) {
-                    canvas->FontSetSpacing(hud_font, large ? -9 : -5);
-                    if (lang == 10 || lang == 11) canvas->FontSetYOffset(hud_font, -3);
-                }
-            }
+            MakeHudFont();
             break;
         case 55:
             gui = new GUI();
@@ -461,6 +454,16 @@ void MRace::ReleaseRaceObjects() {
     gui = nullptr;
     delete tutorial_box;
     tutorial_box = nullptr;
+}
+
+void MRace::MakeHudFont() {
+    hud_font = kNoHandle;
+    if (!canvas) return;
+    canvas->FontCreate(static_cast<unsigned short>(GameData::getFontId(false)), hud_font, true);
+    if (hud_font == kNoHandle) return;
+    canvas->FontSetSpacing(hud_font, GameData::isRetinaDisplay ? -9 : -5);
+    int const lang = GameText::getLanguage();
+    if (lang == 10 || lang == 11) canvas->FontSetYOffset(hud_font, -3);
 }
 
 void MRace::OnRelease() {

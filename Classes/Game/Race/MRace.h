@@ -64,6 +64,8 @@ public:
     void OnSuspend() override;
     void OnResume() override;
     bool ShowLoadingScreen() override { return true; }
+    // The HUD's font for the language and screen of the game state.
+    void MakeHudFont();
     void initializeLensFlare(int x, int y, int z, bool enable, bool withSun);
     // Hands car `carIndex`'s tuning to a freshly constructed car.
     void doCarSetup(Car* car, int carIndex);
@@ -114,6 +116,10 @@ public:
     void OnTouchBegin(int x, int y, void* touch) override;
     void OnTouchMove(int x, int y, void* touch) override;
     void OnTouchEnd(int x, int y, void* touch) override;
+    // The keys that stand in for the touch controls, at the start of a frame:
+    // the pause key taps the pause button; while the controls take touches
+    // the pedal keys hold their areas and the shift keys swipe.
+    void TakeKeys();
     void DisplayCurrentPlaylistSong();
     // The song title's alpha at t ms left, and whether artist and title fit on one line.
     static int SongAlpha(int t);

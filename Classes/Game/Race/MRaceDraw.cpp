@@ -1,7 +1,8 @@
 // The race's two drawing passes and its touch input. So far the sky, the
 // level, the cars, the HUD with the fade and the finish banner, and the
-// touches that drive the HUD, pause and start the race; the hints, wrong-way
-// sign, song title and overlays' pages join them with the race's drawing.
+// touches that drive the HUD, pause and start the race, with the keys that
+// stand in for them; the hints, wrong-way sign, song title and overlays'
+// pages join them with the race's drawing.
 #include <cstdlib>
 
 #include "ApplicationManager.h"
@@ -10,6 +11,7 @@
 #include "GUI.h"
 #include "GameData.h"
 #include "GameText.h"
+#include "KeyControls.h"
 #include "LenseFlare.h"
 #include "MRace.h"
 #include "Menu/MenuElements.h"
@@ -235,4 +237,20 @@ void MRace::OnTouchEnd(int x, int y, void* touch) {
         SetStatus(kPaused);
         OnStatusChange(Bits(kPaused), previous);
     }
+}
+
+void MRace::TakeKeys() {
+    if (!gui) return;
+    // A tap on the pause button, wherever the race passes taps to it; the overlays have none.
+    if (TakeKeyControlPress(KeyControl::Pause) && !Has(kPaused) && !Has(kResults)) {
+        GUI::Area const& p = gui->pause;
+        void* const key = GUI::KeyTouch(GUI::kPauseKey);
+        OnTouchBegin(p.x + p.w / 2, p.y + p.h / 2, key);
+        OnTouchEnd(p.x + p.w / 2, p.y + p.h / 2, key);
+    }
+    bool const live = Has(kRacing) && !Has(kPaused | kResults | kResumeCountdown) && resume_timer_ms <= 0;
+    gui->HoldByKeys(live && KeyControlHeld(KeyControl::Brake), live && KeyControlHeld(KeyControl::Gas));
+    bool const up = TakeKeyControlPress(KeyControl::ShiftUp);
+    bool const down = TakeKeyControlPress(KeyControl::ShiftDown);
+    if (live && (up || down)) gui->SwipeByKey(up ? 1 : 2);
 }

@@ -306,6 +306,7 @@ void MRace::OnUpdate() {
     if (dt < 0) dt = 0;
     int const idt = static_cast<int>(std::min<long long>(dt, 0x7FFFFFFF));
     if (!PlayerCar()) return;
+    TakeKeys();
 
     if (Has(kQuitting)) {
         quit_timer_ms -= idt;
