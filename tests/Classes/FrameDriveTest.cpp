@@ -200,6 +200,11 @@ protected:
 };
 
 TEST_P(FrameDrive, ADriverSeeingOnlyTheFramesFinishesTheTimeTrialLap) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Thousands of drawn and read-back frames: the plain build drives both
+    // pipelines; the surface-only drivers cover the race code here.
+    GTEST_SKIP() << "a whole lap of drawn frames is left to the plain build";
+#endif
     RaceRig rig(GetParam(), 320, 480, 1);
     ASSERT_TRUE(rig.ready());
     NewPlayerControls();
