@@ -89,6 +89,10 @@ unsigned int UsableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Past four threads the frames work of a 20 MB file gets slower, not faster:
+// the threads mostly wait on memory (a load on eight cores took longer than on two).
+constexpr unsigned long long kMostFrameWorkers = 4;
+
 // One track record: the time into a key frame and into the frame rate.
 int TrackTime(float time) {
     if (time > 0.0f && time < timeBetweenFrames) timeBetweenFrames = time;
@@ -379,7 +383,8 @@ int ReadBlock(Engine* engine, unsigned int handle, unsigned int versions, Mesh* 
 
 unsigned int MeshFrameWorkers(std::size_t blocks, unsigned long long vertices) {
     unsigned long long const cores = UsableCores();
-    unsigned long long const most = std::min<unsigned long long>({cores, blocks, vertices / 32768 + 1});
+    unsigned long long const most =
+        std::min<unsigned long long>({cores, kMostFrameWorkers, blocks, vertices / 32768 + 1});
     return static_cast<unsigned int>(std::max<unsigned long long>(1, most));
 }
 

@@ -542,7 +542,8 @@ TEST_F(MeshFile, ManyBlocksGetTheFramesOfEachBlockAlone) {
 }
 
 // The vertex work of a file goes to no more threads than the CPUs the
-// process may run on, nor than the file has blocks, nor than its vertices pay for.
+// process may run on, nor than four, nor than the file has blocks, nor than
+// its vertices pay for.
 TEST(MeshFrameWorkers, FollowTheAllowedCpusAndTheWork) {
     cpu_set_t saved;
     ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
@@ -561,6 +562,7 @@ TEST(MeshFrameWorkers, FollowTheAllowedCpusAndTheWork) {
     } const cases[] = {
         {1, 46, 460000, 1},  // pinned to one CPU
         {2, 46, 460000, 2},  // pinned to two of many
+        {8, 46, 460000, 4},  // past four, more threads only wait on memory
         {2, 1, 460000, 1},   // one block is one thread's work
         {2, 46, 1000, 1},    // too few vertices to pay for a thread
     };
