@@ -243,9 +243,9 @@ TEST_P(ShowroomDealers, FramesKeepComingWhileTheSearchWaits) {
         PressAndSettle(Button(module->moreButtons, 1));
         ASSERT_EQ(module->status(), M::kDealerSearch) << c.what;
         float const phase = module->searchDiscPhase;
-        // No frame waits for the reply (3 s late or never); the 100 ms bound
-        // of a busy machine's whole program is the play test's.
-        EXPECT_LT(LongestStep(), std::chrono::milliseconds(500)) << c.what;
+        // No frame waits for the reply (3 s late or never): a third of that
+        // wait leaves room for a sanitizer build on two busy cores.
+        EXPECT_LT(LongestStep(), std::chrono::milliseconds(1000)) << c.what;
         EXPECT_EQ(module->status(), M::kDealerSearch) << c.what;
         EXPECT_GT(module->searchDiscPhase, phase) << c.what;
         EXPECT_TRUE(module->location->NearestLocationsPending()) << c.what;

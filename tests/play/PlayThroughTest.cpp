@@ -470,8 +470,11 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
     ASSERT_TRUE(ShowroomSettles());
     Tap((*showroom().mainButtons)[3]);
     ASSERT_TRUE(ShowroomSettles());
-    // The longest frame in two seconds of frames. On a machine too busy to draw
-    // the more page in 25 ms the bound for the waiting page is four times that page's.
+    // The longest frame in two seconds of frames. A search that held the frame
+    // would hold it for the request's whole time-out (a minute); the floor leaves
+    // room for the sanitizer's allocator, which now and then stops one frame for
+    // 50-160 ms on two busy cores, and a machine too slow to draw the more page
+    // in 125 ms gets four times that page's frame.
     auto longestFrame = [&] {
         auto const ends = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         std::chrono::steady_clock::duration longest{};
@@ -482,13 +485,17 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
         }
         return longest;
     };
+    auto ms = [](std::chrono::steady_clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+    };
     auto const pageFrame = longestFrame();
-    auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 4 * pageFrame);
+    auto const bound = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(500), 4 * pageFrame);
     // The dealers button, then frames through the fades and while the search
     // waits: each is quick, and the page still waits with its disc turning.
     Tap((*showroom().moreButtons)[1], 2);
     ASSERT_TRUE(showroom().status() & (ModCarConfig::kFadeOut | ModCarConfig::kFadeIn)) << "still fading";
-    EXPECT_LT(longestFrame(), bound);
+    auto const waiting = longestFrame();
+    EXPECT_LT(waiting, bound) << ms(waiting) << " against " << ms(bound);
     float const phase = showroom().searchDiscPhase;
     P().Frames(3);
     EXPECT_EQ(showroom().status(), std::uint32_t(ModCarConfig::kDealerSearch));
@@ -508,9 +515,6 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
     // The search's worker sees the cancel within one of its ticks; freeing
     // and the GL teardown are a few of this page's frames of work.
     auto const took = std::chrono::steady_clock::now() - closed;
-    auto ms = [](std::chrono::steady_clock::duration d) {
-        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
-    };
     EXPECT_LT(took, std::chrono::milliseconds(kits::kTransferTickMs) + 5 * pageFrame + 2 * save)
         << ms(took) << "; page frame " << ms(pageFrame) << ", save " << ms(save);
     EXPECT_FALSE(P().running());
