@@ -304,13 +304,7 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
             break;
         }
         case CarPart::Interior: Interior(m, o); break;
-        case CarPart::Shadow: {
-            float const hx = style.shape.width * 0.62f, hz = style.shape.length * 0.56f;
-            std::uint16_t const a = m.Vertex({-hx, 0.5f, -hz}, 0, 0), b = m.Vertex({hx, 0.5f, -hz}, 1, 0);
-            std::uint16_t const c = m.Vertex({hx, 0.5f, hz}, 1, 1), d = m.Vertex({-hx, 0.5f, hz}, 0, 1);
-            m.Quad(a, d, c, b);
-            break;
-        }
+        case CarPart::Shadow: return CarShadow(car, 0.0f, 0.0f);
     }
     SvmFile file;
     file.version = 4;
@@ -322,6 +316,20 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
     } else {
         file.blocks.push_back(m.Block());
     }
+    return file;
+}
+
+SvmFile CarShadow(int car, float x, float z) {
+    CarStyle const& style = Car(car);
+    MeshBuilder m;
+    float const hx = style.shape.width * 0.62f, hz = style.shape.length * 0.56f;
+    std::uint16_t const a = m.Vertex({x - hx, 0.5f, z - hz}, 0, 0), b = m.Vertex({x + hx, 0.5f, z - hz}, 1, 0);
+    std::uint16_t const c = m.Vertex({x + hx, 0.5f, z + hz}, 1, 1), d = m.Vertex({x - hx, 0.5f, z + hz}, 0, 1);
+    m.Quad(a, d, c, b);
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x17;
+    file.blocks.push_back(m.Block());
     return file;
 }
 

@@ -24,6 +24,9 @@ enum class CarPart {
 
 // `detail` 1 for the showroom, 0 for the lighter in-race meshes.
 SvmFile CarMesh(int car, CarPart part, int rim, int detail);
+// The ground quad centred on (x, z): the race draws it in the car's root
+// frame, whose origin is the body box's corner, the showroom at the car's middle.
+SvmFile CarShadow(int car, float x, float z);
 
 // Textures: paint colour k, the glass texture (tint plus head and tail light areas), tyre, rim k,
 // interior, shadow, and the in-race light glows and wheel (tyre and rim).

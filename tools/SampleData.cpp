@@ -6,6 +6,7 @@
 #include "CarModels.h"
 #include "GameSoundData.h"
 #include "LangFileWriter.h"
+#include "Race/CarSetup.h"
 #include "SampleAtlases.h"
 #include "SampleCars.h"
 #include "SampleHalls.h"
@@ -102,7 +103,7 @@ bool IngameCarMesh(int car, std::string const& part, Output& out) {
     else if (part == "glass") out.mesh = CarMesh(car, CarPart::Glass, 0, 0);
     else if (part == "lights") out.mesh = CarMesh(car, CarPart::HeadLights, 0, 0);
     else if (part == "brakelights") out.mesh = CarMesh(car, CarPart::BrakeLights, 0, 0);
-    else if (part == "shadow") out.mesh = CarMesh(car, CarPart::Shadow, 0, 0);
+    else if (part == "shadow") out.mesh = CarShadow(car, CarSetupFor(car).width * 0.5f, CarSetupFor(car).length * 0.5f);
     else if (wheel >= 0) out.mesh = CarMesh(car, CarPart::Wheel, RimIndex(car, wheel), 0);
     else return false;
     return true;

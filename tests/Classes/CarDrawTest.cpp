@@ -96,6 +96,41 @@ TEST_P(CarDraw, EachCarsTailAndNoseAreClosed) {
     }
 }
 
+// Seen from straight above the car's middle, the car's shadow alone (body,
+// glass and tyres taken off) lies under that middle, not off at the corner of
+// the body's box where the car's root sits.
+TEST_P(CarDraw, EachCarsShadowLiesUnderItsBody) {
+    RLevel& level = Level(0);
+    int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
+    unsigned const clear = 0xFF00FFFFu;
+    for (int car = 0; car < kCarCount; ++car) {
+        auto& t = AddCar(car, 0, level);
+        Car& c = t.car();
+        LookAt(c, 1500);
+        c.ToggleCockpitView(true);
+        canvas().TransformRemoveChild(c.parent_transform, c.pivot_transform);
+        canvas().ClearBuffer(clear);
+        canvas().Begin3d();
+        c.Render(&canvas(), level.getWorld(), true);
+        canvas().End3d();
+        std::vector<unsigned> const drawn = ReadFrame();
+        canvas().TransformAddChild(c.parent_transform, c.pivot_transform);
+        c.ToggleCockpitView(false);
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (drawn[y * w + x] == clear) continue;
+                sx += x, sy += y, ++n;
+            }
+        }
+        ASSERT_GT(n, 500) << "car " << car << ": no shadow drawn";
+        EXPECT_NEAR(sx / n, w / 2.0, w * 0.03) << "car " << car;
+        EXPECT_NEAR(sy / n, h / 2.0, h * 0.03) << "car " << car;
+        cars.pop_back();
+    }
+}
+
 TEST_P(CarDraw, TheCockpitViewHidesBodyAndTyresAndTheGhostDrawsItsBodyAlone) {
     RLevel& level = Level(0);
     auto& t = AddCar(0, 0, level);
