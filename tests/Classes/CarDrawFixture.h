@@ -17,8 +17,8 @@
 #include "Physics/TileWorld.h"
 #include "Race/CarSetup.h"
 #include "Resource.h"
-#include "ResourceFiles.h"
 #include "ResourceList.h"
+#include "SampleBundle.h"
 #include "TempDir.h"
 
 namespace {
@@ -36,18 +36,9 @@ SelvaEngine::String LevelFile(int kind) {
 
 class CarDrawFixture : public ::testing::TestWithParam<Pipeline> {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new testing_support::TempDir();
-        std::string error;
-        generated_ = WriteGameSampleData(folder_->path() + "/data", error);
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(generated_);
-        bundleEnv.reset(new testing_support::ScopedEnv("VELMIRA_DATA", folder_->path() + "/data"));
+        ASSERT_FALSE(testing_support::SampleDataFolder().empty());
+        bundleEnv.reset(new testing_support::ScopedEnv("VELMIRA_DATA", testing_support::SampleDataFolder()));
         gl.reset(new GLEngine(GetParam()));
         ASSERT_TRUE(gl->ready);
         gl->engine->PreUpdate();
@@ -125,8 +116,6 @@ protected:
     }
     static int Brightness(unsigned p) { return int(p >> 24) + int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF); }
 
-    static inline testing_support::TempDir* folder_ = nullptr;
-    static inline bool generated_ = false;
     std::unique_ptr<testing_support::ScopedEnv> bundleEnv;
     testing_support::TempDir home;
     testing_support::ScopedEnv homeEnv{"XDG_DATA_HOME", home.path()};

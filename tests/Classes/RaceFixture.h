@@ -1,6 +1,6 @@
 #pragma once
-// The race module on a real context over the generated sample data (written
-// once per program): the game's resource list, English texts, a sound service
+// The race module on a real context over the sample data the build writes:
+// the game's resource list, English texts, a sound service
 // on the recording kit, records in memory and a temporary writable root. The
 // race is registered as module 0 of the engine's manager, which owns it.
 
@@ -22,9 +22,9 @@
 #include "Physics/CarPhysicsSelf.h"
 #include "Race/Car.h"
 #include "Race/MRace.h"
-#include "ResourceFiles.h"
 #include "RecordingModule.h"
 #include "ResourceList.h"
+#include "SampleBundle.h"
 #include "SampleTexts.h"
 #include "TempDir.h"
 #include "audio/FakeEventSystem.h"
@@ -34,18 +34,7 @@ namespace race_test {
 using testing_support::GLEngine;
 using testing_support::Pipeline;
 
-inline std::string const& RaceBundle() {
-    static testing_support::TempDir* dir = nullptr;
-    static std::string bundle;
-    if (!dir) {
-        dir = new testing_support::TempDir();
-        std::string error;
-        if (WriteGameSampleData(dir->path(), error)) bundle = dir->path();
-        else ADD_FAILURE() << "sample data not written: " << error;
-        std::atexit([] { delete dir; });
-    }
-    return bundle;
-}
+inline std::string const& RaceBundle() { return testing_support::SampleDataFolder(); }
 
 // Everything a race needs, for one pipeline and screen.
 class RaceRig {
