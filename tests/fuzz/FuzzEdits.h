@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "../support/TempDir.h"
+
 namespace fuzz_support {
 
 // A failed check is a finding: stop where it failed.
@@ -27,11 +29,7 @@ inline void Check(bool holds) {
 inline std::string const& ScratchFolder() {
     // Never destroyed: the removal at exit still needs it.
     static std::string const* const folder = [] {
-        std::error_code error;
-        std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, error) || access(base.c_str(), W_OK) != 0)
-            base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "velmira-fuzz-XXXXXX").string();
+        std::string pattern = (testing_support::MemoryFolder() / "velmira-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) abort();
         atexit([] {
             std::error_code ignored;
