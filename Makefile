@@ -33,18 +33,18 @@ build: bootstrap $(BUILD)/build.ninja
 build-san: bootstrap $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 
-# Each fuzzer runs FUZZ_TIME seconds on its seeds and on what it found before;
-# its log is shown only when it finds a fault. The engine's own printed lines
-# (one per refused file) are left out of the logs.
+# Each fuzzer runs FUZZ_TIME seconds on its seeds and on what it found before,
+# JOBS of them at a time (a fuzzer is one process on one core); a log is shown
+# only when its fuzzer finds a fault. The engine's own printed lines (one per
+# refused file) are left out of the logs.
 fuzz: bootstrap $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
-	@for f in $(BUILD_FUZZ)/tests/fuzz/*_fuzzer; do \
-	  name=$$(basename $$f); corpus=$(BUILD_FUZZ)/corpus/$$name; log=$(BUILD_FUZZ)/$$name.log; \
+	@ls $(BUILD_FUZZ)/tests/fuzz/*_fuzzer | xargs -P $(JOBS) -n 1 sh -c '\
+	  f=$$0; name=$$(basename $$f); corpus=$(BUILD_FUZZ)/corpus/$$name; log=$(BUILD_FUZZ)/$$name.log; \
 	  mkdir -p $$corpus; \
 	  if ! $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -close_fd_mask=1 -artifact_prefix=$(BUILD_FUZZ)/ \
 	      $$corpus tests/fuzz/seeds/$$name >$$log 2>&1; then cat $$log; exit 1; fi; \
-	  echo "fuzz: $$name ran $(FUZZ_TIME) s, $$(grep -o 'Done [0-9]* runs' $$log), no fault"; \
-	done
+	  echo "fuzz: $$name ran $(FUZZ_TIME) s, $$(grep -o "Done [0-9]* runs" $$log), no fault"'
 
 # How far the corpora grew past their seeds and templates, and a coverage
 # report of the image uploads they reach (after make fuzz, or a longer run).
