@@ -273,9 +273,10 @@ TEST_F(StatUpload, AServiceThatMovedGetsTheSessions) {
 
 // Becoming active again and quitting drop an upload that gets no answer at
 // once, and its sessions stay stored. The session is stored before the clock
-// starts: only the drop is timed. A new start also writes its counter to disk,
-// so its bound leaves room for a slow disk; a drop that waited on the silent
-// service would take the whole minute.
+// starts: only the drop is timed. A drop waits for the transfer worker's next
+// tick (100 ms) and a new start writes its counter to disk, so the bound leaves
+// room for a busy machine; a drop that waited on the silent service would take
+// the whole minute.
 TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedAtOnce) {
     testing_support::SilentServer silent;
     settings_.serverUrl = silent.Url();
@@ -285,10 +286,9 @@ TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedAtOnce) {
     struct Case {
         char const* what;
         void (*drop)();
-        std::chrono::milliseconds bound;
     } const cases[] = {
-        {"active again", [] { MVStat::initAndStartWithAppCode("abc"); }, std::chrono::milliseconds(1000)},
-        {"quit", [] { MVStat::DropUpload(); }, std::chrono::milliseconds(100)},
+        {"active again", [] { MVStat::initAndStartWithAppCode("abc"); }},
+        {"quit", [] { MVStat::DropUpload(); }},
     };
     for (Case const& c : cases) {
         std::filesystem::remove_all(settings_.folder);
@@ -303,7 +303,7 @@ TEST_F(StatUpload, AnUploadWithoutAnswerIsDroppedAtOnce) {
         MVStat::end();
         auto const started = std::chrono::steady_clock::now();
         c.drop();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, c.bound) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000)) << c.what;
         std::string const store = Read(StorePath());
         std::vector<SessionStruct> const kept =
             ReadSessionRecords(reinterpret_cast<unsigned char const*>(store.data()), store.size(), nullptr);
