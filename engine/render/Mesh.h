@@ -76,8 +76,9 @@ int MeshReadData(Engine* engine, unsigned int const& handle, unsigned int versio
 
 // Threads that compute the tangent frames of `blocks` blocks of `vertices`
 // vertices in all: no more than the CPUs the process may run on, nor than
-// four (more only wait on memory), nor than the blocks, nor than one per 32768 vertices (less work doesn't pay for a
-// thread). Quantised arrays without frames are converted by the reading thread.
+// four (more only wait on memory), nor than the blocks, nor than one per 32768
+// vertices (less work doesn't pay for a thread). Quantised arrays without
+// frames are converted by the reading thread.
 unsigned int MeshFrameWorkers(std::size_t blocks, unsigned long long vertices);
 
 // A procedural mesh with zeroed arrays: 1, -4 bad counts or no positions,
