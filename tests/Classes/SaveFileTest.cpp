@@ -19,7 +19,7 @@
 #include "GameData.h"
 #include "GameDataReset.h"
 #include "KillWhileWriting.h"
-#include "SpecialFiles.h"
+#include "ForeignFiles.h"
 #include "String.h"
 #include "audio/FakeEventSystem.h"
 #include "files/SayOnce.h"

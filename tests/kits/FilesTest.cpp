@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "SpecialFiles.h"
+#include "ForeignFiles.h"
 #include "TempDir.h"
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"

@@ -12,6 +12,7 @@ trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; tail -20 "$root/log" 2>/dev/null; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$root/home"
 save="$root/home/Velmira/velmira_gd"
+. "$(dirname "$0")/until_ready.sh"
 
 # Stops cleanly: exit code 1 and exactly one line on standard error.
 stops() {
@@ -30,21 +31,13 @@ runs() {
     size=$2
     shift 2
     env "$@" "$program" >"$root/log" 2>&1 </dev/null &
-    pid=$!
-    i=0
-    while :; do
-        have=0
-        [ -f "$save" ] && have=$(wc -c <"$save")
-        if [ -n "$size" ]; then [ "$have" -eq "$size" ] && break; else [ "$have" -gt 0 ] && break; fi
-        i=$((i + 1))
-        [ $i -le 600 ] || { kill -KILL $pid; fail "$what: no save file within 60 s"; }
-        kill -0 $pid 2>/dev/null || fail "$what: the program ended early"
-        sleep 0.1
-    done
-    kill -TERM $pid
-    wait $pid
-    rc=$?
-    [ $rc -eq 0 ] || fail "$what: exit code $rc"
+    until_ready $! saved 60 "$what"
+}
+# Whether the save file has `size` bytes (any, when empty).
+saved() {
+    have=0
+    [ -f "$save" ] && have=$(wc -c <"$save")
+    if [ -n "$size" ]; then [ "$have" -eq "$size" ]; else [ "$have" -gt 0 ]; fi
 }
 
 stops "missing data folder" VELMIRA_DATA="$root/none"

@@ -14,7 +14,7 @@
 
 #include "ChildProcess.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "ForeignFiles.h"
 #include "StatFixture.h"
 #include "StatStore.h"
 #include "files/AtomicFile.h"

@@ -4,7 +4,7 @@
 # than any it writes: each start runs on and exits 0 on SIGTERM, names the
 # files the table says once each in lines a plain start doesn't print, leaves
 # them as they are, and no session id is handed out twice.
-# Usage: special_files.sh <program> <data folder>
+# Usage: foreign_files.sh <program> <data folder>
 set -u
 program=$1
 data=$(cd "$2" && pwd)
@@ -12,6 +12,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VELMIRA_DATA="$data"
 unset VELMIRA_STATS_URL VELMIRA_STATS_SALT
+. "$(dirname "$0")/until_ready.sh"
 
 # Starts the program on the writable root in folder $1 and ends it with
 # SIGTERM once it has rewritten its save or its session counter (whichever is
@@ -21,18 +22,9 @@ start() {
     home=$1/Velmira
     before=$(stat -c '%i %y' "$home/velmira_gd" "$home/Stat/sessioncount" 2>/dev/null)
     XDG_DATA_HOME=$1 "$program" >"$1/out" 2>"$1/err" </dev/null &
-    pid=$!
-    deadline=$(($(date +%s) + 120))
-    while [ "$(stat -c '%i %y' "$home/velmira_gd" "$home/Stat/sessioncount" 2>/dev/null)" = "$before" ]; do
-        [ "$(date +%s)" -lt $deadline ] || { kill -KILL $pid; fail "nothing rewritten within 120 s"; }
-        kill -0 $pid 2>/dev/null || fail "the program ended early"
-        sleep 0.05
-    done
-    kill -TERM $pid
-    wait $pid
-    rc=$?
-    [ $rc -eq 0 ] || fail "exit code $rc"
+    until_ready $! rewritten 120 "start"
 }
+rewritten() { [ "$(stat -c '%i %y' "$home/velmira_gd" "$home/Stat/sessioncount" 2>/dev/null)" != "$before" ]; }
 
 counter() { od -An -td4 "$1" | tr -d ' '; }
 
