@@ -22,7 +22,7 @@ void TiltAccelerometer::Sample(long long now, bool landscapeRight, bool level) {
         view_->accelerometerDidAccelerate(0.0, 0.0, -1.0);
         return;
     }
-    tilt_.Update(landscapeRight);
+    tilt_.Update(now, landscapeRight);
     double const* raw = tilt_.Raw();
     view_->accelerometerDidAccelerate(raw[0], raw[1], raw[2]);
 }

@@ -63,16 +63,33 @@ Tilt::Tilt(TiltInput& input) : input_(input) {
     std::copy(kLevel, kLevel + 3, gravity_);
 }
 
-double Tilt::TiltOf(TiltControls const& controls) {
+double Tilt::TiltOf(TiltControls const& controls, long long now) {
+    bool const newLeft = controls.left && !leftHeld_;
+    bool const newRight = controls.right && !rightHeld_;
+    leftHeld_ = controls.left;
+    rightHeld_ = controls.right;
+    int side = keySide_;
+    if (newLeft || newRight) {
+        side = newLeft == newRight ? 0 : (newLeft ? -1 : 1);
+    } else if ((side == -1 && !controls.left) || (side == 1 && !controls.right) || side == 0) {
+        // The steering key let go: a single arrow still held takes over.
+        side = controls.left == controls.right ? 0 : (controls.left ? -1 : 1);
+    }
+    if (side != keySide_) keySince_ = now;
+    keySide_ = side;
+
     double y = 0.0;
-    if (controls.left) y -= kKeyTilt;
-    if (controls.right) y += kKeyTilt;
+    if (side != 0) {
+        long long const held = std::clamp(now - keySince_, 0LL, kKeyRampMillis);
+        double const ramp = static_cast<double>(held) / static_cast<double>(kKeyRampMillis);
+        y = side * (kKeyTiltStart + (1.0 - kKeyTiltStart) * ramp);
+    }
     y += static_cast<double>(std::clamp(controls.stick, -1.0f, 1.0f));
     return std::clamp(y, -1.0, 1.0);
 }
 
-void Tilt::Update(bool landscapeRight) {
-    double const y = TiltOf(input_.Poll()) * (landscapeRight ? -1.0 : 1.0);
+void Tilt::Update(long long now, bool landscapeRight) {
+    double const y = TiltOf(input_.Poll(), now) * (landscapeRight ? -1.0 : 1.0);
     raw_[0] = 0.0;
     raw_[1] = y;
     raw_[2] = -std::sqrt(std::max(0.0, 1.0 - y * y));

@@ -46,25 +46,34 @@ public:
 
 // One frame's accelerometer values: the raw reading and its low-passed
 // gravity estimate (0.95 old, 0.05 new), as the device feeds them.
+// A held arrow starts gentle and ramps by held time to the full tilt, so a
+// tap steers a little and a held key reaches full lock; letting go levels at
+// once. The newest arrow wins and ramps anew; both pressed together cancel.
+// The stick reads as it stands.
 class Tilt {
 public:
-    static constexpr double kKeyTilt = 0.5;
+    static constexpr double kKeyTiltStart = 0.25;
+    static constexpr long long kKeyRampMillis = 300;
 
     explicit Tilt(TiltInput& input);
-    // Reads the controls. landscapeRight is the game orientation in which the
-    // engine turns the reading round; the sign is chosen so that left steers
-    // left in both.
-    void Update(bool landscapeRight);
+    // Reads the controls at monotonicMillis (the frame clock). landscapeRight
+    // is the game orientation in which the engine turns the reading round; the
+    // sign is chosen so that left steers left in both.
+    void Update(long long monotonicMillis, bool landscapeRight);
     double const* Raw() const { return raw_; }
     double const* Gravity() const { return gravity_; }
 
-    // The y tilt the controls ask for, before the orientation's sign.
-    static double TiltOf(TiltControls const& controls);
-
 private:
+    // The y tilt the controls ask for, before the orientation's sign.
+    double TiltOf(TiltControls const& controls, long long now);
+
     TiltInput& input_;
     double raw_[3];
     double gravity_[3];
+    bool leftHeld_ = false;
+    bool rightHeld_ = false;
+    int keySide_ = 0;  // -1 left, 1 right, 0 none
+    long long keySince_ = 0;
 };
 
 }  // namespace kits

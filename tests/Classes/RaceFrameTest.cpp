@@ -247,16 +247,19 @@ TEST_F(RaceFrame, TiltFromTheStandInSteersBySignSensitivityAndDirection) {
         bool left, right;
         int sensitivity;
         bool reversed;
-        float x;  // the value the steer call got
+        float x;  // the value the steer call got, the key held to full tilt
     } const rows[] = {
-        {true, false, 0, false, -0.4945f},   {false, true, 0, false, 0.4945f},   {true, false, 100, false, -1.0f},
-        {false, true, 100, false, 1.0f},     {true, false, 100, true, -1.1195f}, {false, true, 100, true, 1.1195f},
+        {true, false, 0, false, -0.989f},   {false, true, 0, false, 0.989f},   {true, false, 100, false, -1.0f},
+        {false, true, 100, false, 1.0f},    {true, false, 100, true, -2.239f}, {false, true, 100, true, 2.239f},
         {false, false, 100, false, 0.0f},
     };
+    long long t = 1000;
     for (Row const& r : rows) {
         GameData::controls_sensor_sensitivity = r.sensitivity;
         input.controls = {r.left, r.right, 0.0f};
-        tilt.Update(false);
+        tilt.Update(t, false);
+        tilt.Update(t += kits::Tilt::kKeyRampMillis, false);
+        t += 25;
         rig.gl->engine->SetAccelValue(tilt.Raw()[0], tilt.Raw()[1], tilt.Raw()[2]);
         rig.gl->engine->SetGravValue(tilt.Gravity()[0], tilt.Gravity()[1], tilt.Gravity()[2]);
         Physics::CarPhysicsSelf& m = model();
@@ -280,7 +283,7 @@ TEST_F(RaceFrame, TiltFromTheStandInSteersBySignSensitivityAndDirection) {
     rig.canvas().SetGameOrientation(SelvaEngine::LandscapeRight);
     GameData::controls_sensor_sensitivity = 0;
     input.controls = {true, false, 0.0f};
-    tilt.Update(true);
+    tilt.Update(t, true);
     rig.gl->engine->SetAccelValue(tilt.Raw()[0], tilt.Raw()[1], tilt.Raw()[2]);
     model().steer = 0.0f;
     race().reverse_view_ease->SetRange(0.0f, 0.0f);

@@ -164,14 +164,25 @@ TEST_F(ShellInputTest, HeldArrowAndVirtualStickSteerTheSameWayInBothOrientations
     long long t = 0;
     for (auto mode : {SelvaEngine::LandscapeLeft, SelvaEngine::LandscapeRight}) {
         engine().manager->canvas->SetGameOrientation(mode);
-        keys.controls = {true, false, 0.0f};  // left arrow held
+        // The left arrow pressed: it steers gently at first, fully once held
+        // for the ramp's time of the frame clock.
+        keys.controls = {true, false, 0.0f};
         t += 25;
         sensor.Sample(t, mode == SelvaEngine::LandscapeRight, false);
         Tick();
-        EXPECT_DOUBLE_EQ(Steering(engine()), -0.5) << mode;
+        EXPECT_DOUBLE_EQ(Steering(engine()), -kits::Tilt::kKeyTiltStart) << mode;
+        t += kits::Tilt::kKeyRampMillis;
+        sensor.Sample(t, mode == SelvaEngine::LandscapeRight, false);
+        Tick();
+        EXPECT_DOUBLE_EQ(Steering(engine()), -1.0) << mode;
         // While the text field edits the device reads level.
         t += 25;
         sensor.Sample(t, mode == SelvaEngine::LandscapeRight, true);
+        Tick();
+        EXPECT_DOUBLE_EQ(Steering(engine()), 0.0) << mode;
+        keys.controls = {};
+        t += 25;
+        sensor.Sample(t, mode == SelvaEngine::LandscapeRight, false);
         Tick();
         EXPECT_DOUBLE_EQ(Steering(engine()), 0.0) << mode;
     }
