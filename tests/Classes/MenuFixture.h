@@ -245,10 +245,7 @@ private:
     std::vector<unsigned short> regionIds;
 };
 
-inline std::string LayoutName(::testing::TestParamInfo<std::tuple<Pipeline, int>> const& info) {
-    return std::string(std::get<0>(info.param) == Pipeline::ES2 ? "ES2" : "ES1") + "_sf" +
-           std::to_string(std::get<1>(info.param));
-}
+using testing_support::LayoutName;
 
 #define MENU_LAYOUTS(Suite)                                                                                 \
     INSTANTIATE_TEST_SUITE_P(Layouts, Suite,                                                                \

@@ -256,10 +256,7 @@ TEST_P(MainMenu, TheCarouselOpensOnEveryBrandUnderTheLoadingScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MainMenu,
                          ::testing::Combine(::testing::Values(Pipeline::ES2, Pipeline::ES1), ::testing::Values(1, 2)),
-                         [](::testing::TestParamInfo<std::tuple<Pipeline, int>> const& info) {
-                             return std::string(std::get<0>(info.param) == Pipeline::ES2 ? "ES2" : "ES1") + "_sf" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                         testing_support::LayoutName);
 
 // One layout is enough for what the menu does with touches.
 class MainMenuUse : public MainMenu {};
@@ -470,6 +467,6 @@ TEST_P(MainMenuUse, ScoresOpenOnceTheMomentThePlayerIsLoggedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, MainMenuUse, ::testing::Values(std::make_tuple(Pipeline::ES2, 2)),
-                         [](::testing::TestParamInfo<std::tuple<Pipeline, int>> const&) { return std::string("ES2_sf2"); });
+                         testing_support::LayoutName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "GameData.h"
 #include "GameDataReset.h"
+#include "ParamNames.h"
 #include "Physics/ParticleSystem.h"
 #include "Physics/PhysicsBox.h"
 #include "Physics/PhysicsGlobals.h"
@@ -251,7 +252,7 @@ TEST_P(SampleHalls, TheCurveRunsDownTheHallAndTheCarStandsOnItsFloor) {
     EXPECT_FALSE(box.flipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SampleHalls, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Kinds, SampleHalls, ::testing::Values(1, 2), testing_support::RaceTypeName);
 
 class SampleHallRules : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "CourseBarriers.h"
 #include "GameData.h"
 #include "GameDataReset.h"
+#include "ParamNames.h"
 #include "Physics/ParticleSystem.h"
 #include "Physics/PhysicsGlobals.h"
 #include "Physics/PhysicsBox.h"
@@ -162,7 +163,7 @@ TEST_P(SampleTracks, WallsStandWhereTheirMeshesStand) {
     EXPECT_EQ(tyres > 0, GetParam() == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Kinds, SampleTracks, ::testing::Values(0), testing_support::RaceTypeName);
 
 class SampleTrackRules : public ::testing::Test {
 protected:

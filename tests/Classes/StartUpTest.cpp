@@ -256,7 +256,8 @@ TEST_F(StartUpTest, ArabicTurnsTheTextDirection) {
 }
 
 struct ShutDown {
-    unsigned int module;
+    char const* name;
+    unsigned int module;  // 0 race, 1 showroom, 2 menu
     bool shell;  // the shell's end (module, sound, game state first) or only the engine's deletion
 };
 
@@ -300,11 +301,10 @@ TEST_P(StartUpShutDown, EndsCleanlyFromEveryModule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, StartUpShutDown,
-                         ::testing::Values(ShutDown{0, true}, ShutDown{1, true}, ShutDown{2, true}, ShutDown{0, false},
-                                           ShutDown{1, false}, ShutDown{2, false}),
-                         [](::testing::TestParamInfo<ShutDown> const& info) {
-                             return std::string(info.param.shell ? "Shell" : "Engine") + "Module" +
-                                    std::to_string(info.param.module);
-                         });
+                         ::testing::Values(ShutDown{"ShellEndInRace", 0, true}, ShutDown{"ShellEndInShowroom", 1, true},
+                                           ShutDown{"ShellEndInMenu", 2, true}, ShutDown{"EngineDeletionInRace", 0, false},
+                                           ShutDown{"EngineDeletionInShowroom", 1, false},
+                                           ShutDown{"EngineDeletionInMenu", 2, false}),
+                         testing_support::CaseName<ShutDown>);
 
 }  // namespace

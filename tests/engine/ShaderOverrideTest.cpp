@@ -9,6 +9,7 @@
 #include "FileRoots.h"
 #include "GLEngine.h"
 #include "Mesh.h"
+#include "ParamNames.h"
 #include "ShaderBaseStruct.h"
 #include "ShaderIndices.h"
 
@@ -35,7 +36,7 @@ enum class Where { Bundle, Writable };
 enum class Outcome { Replaced, BuiltIn, Unusable };
 
 struct Case {
-    char const* what;
+    char const* name;
     Where where;
     char const* vertex;    // null: no file
     char const* fragment;  // null: no file
@@ -81,17 +82,17 @@ TEST_P(ShaderOverride, ReplacesTheBuiltInOnlyWhenAPairFromTheBundleBuilds) {
     for (int index : {SelvaEngine::kSpecCubeMapping, SelvaEngine::kSpecCubeAlphaMapping}) {
         SelvaEngine::ShaderBaseStruct& shader = *engine.shaders[index];
         if (c.outcome == Outcome::Unusable) {
-            EXPECT_EQ(shader.GetProgramObject(), 0) << c.what;
-            EXPECT_NE(printed.find("Error compiling shader"), std::string::npos) << c.what;
+            EXPECT_EQ(shader.GetProgramObject(), 0) << c.name;
+            EXPECT_NE(printed.find("Error compiling shader"), std::string::npos) << c.name;
             continue;
         }
-        ASSERT_GT(shader.GetProgramObject(), 0) << c.what;
+        ASSERT_GT(shader.GetProgramObject(), 0) << c.name;
         engine.ClearBuffer(0x000000FF);
         engine.ShaderSetActive(index, mesh);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, mesh->indices);
         engine.ShaderSetInActive();
         bool const magenta = gl.ViewPixel(320, 480) == 0xFF00FFFFu;
-        EXPECT_EQ(magenta, c.outcome == Outcome::Replaced) << c.what << " program " << index;
+        EXPECT_EQ(magenta, c.outcome == Outcome::Replaced) << c.name << " program " << index;
     }
     // The names handed to the loader are kept whether or not the files could be read.
     EXPECT_STREQ(engine.shaders[SelvaEngine::kSpecCubeMapping]->vertexShaderFile, "data/shader/SpecCubeMapping.vs");
@@ -101,15 +102,15 @@ TEST_P(ShaderOverride, ReplacesTheBuiltInOnlyWhenAPairFromTheBundleBuilds) {
 }
 
 Case const kCases[] = {
-    {"no files", Where::Bundle, nullptr, nullptr, Outcome::BuiltIn},
-    {"a pair that builds", Where::Bundle, kVertex, kFragment, Outcome::Replaced},
-    {"a vertex file alone", Where::Bundle, kVertex, nullptr, Outcome::BuiltIn},
-    {"a fragment file alone", Where::Bundle, nullptr, kFragment, Outcome::BuiltIn},
-    {"a pair that does not compile", Where::Bundle, kVertex, kBroken, Outcome::Unusable},
-    {"a pair in the writable root", Where::Writable, kVertex, kFragment, Outcome::BuiltIn},
-    {"a fragment file over 1 MB", Where::Bundle, kVertex, kHuge.c_str(), Outcome::BuiltIn},
+    {"NoFiles", Where::Bundle, nullptr, nullptr, Outcome::BuiltIn},
+    {"PairThatBuilds", Where::Bundle, kVertex, kFragment, Outcome::Replaced},
+    {"VertexFileAlone", Where::Bundle, kVertex, nullptr, Outcome::BuiltIn},
+    {"FragmentFileAlone", Where::Bundle, nullptr, kFragment, Outcome::BuiltIn},
+    {"PairThatDoesNotCompile", Where::Bundle, kVertex, kBroken, Outcome::Unusable},
+    {"PairInTheWritableRoot", Where::Writable, kVertex, kFragment, Outcome::BuiltIn},
+    {"FragmentFileOver1MB", Where::Bundle, kVertex, kHuge.c_str(), Outcome::BuiltIn},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, ShaderOverride, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Files, ShaderOverride, ::testing::ValuesIn(kCases), testing_support::CaseName<Case>);
 
 }  // namespace

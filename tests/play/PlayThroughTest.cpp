@@ -29,6 +29,7 @@
 #include "Menu/ModMenu.h"
 #include "Menu/ScrollableTouchItemListBrands.h"
 #include "MenuStatics.h"
+#include "ParamNames.h"
 #include "Race/GUI.h"
 #include "Race/MRace.h"
 #include "RaceAutopilot.h"
@@ -44,10 +45,10 @@
 namespace {
 
 using testing_support::InputPlayer;
+using testing_support::Pipeline;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
-enum class Pipeline { ES2, ES1 };
 // Races run in 33 ms frames, as on the phone: the slalom autopilot steers well only that often.
 constexpr int kDriveFrame = 33;
 enum : unsigned { kRaceModule = 0, kShowroomModule = 1, kMenuModule = 2 };
@@ -441,9 +442,7 @@ TEST_P(PlayThroughRoute, FromTheMenuThroughShowroomAndRacesToTheOptionsAndBack) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, PlayThroughRoute, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
-                         [](::testing::TestParamInfo<Pipeline> const& info) {
-                             return info.param == Pipeline::ES2 ? "ES2" : "ES1";
-                         });
+                         testing_support::PipelineName);
 
 // A dealer service that never answers: the program keeps drawing and taking
 // input while the dealer page waits, and closing the window ends it at once.
@@ -521,6 +520,6 @@ TEST_P(PlayThroughSilentDealer, FramesKeepComingAndACloseEndsTheProgramWithinASe
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, PlayThroughSilentDealer, ::testing::Values(Pipeline::ES2),
-                         [](::testing::TestParamInfo<Pipeline> const&) { return std::string("ES2"); });
+                         testing_support::PipelineName);
 
 }  // namespace

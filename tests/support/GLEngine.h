@@ -13,16 +13,11 @@
 #include "EngineSwitches.h"
 #include "GLFramebufferApi.h"
 #include "PaintCanvas.h"
+#include "ParamNames.h"
 #include "ViewLayer.h"
 #include "window/Window.h"
 
 namespace testing_support {
-
-enum class Pipeline { ES2, ES1 };
-
-inline std::string PipelineName(::testing::TestParamInfo<Pipeline> const& info) {
-    return info.param == Pipeline::ES2 ? "ES2" : "ES1";
-}
 
 struct GLEngine {
     explicit GLEngine(Pipeline pipeline, int pointWidth = 320, int pointHeight = 480, int scale = 2,
