@@ -43,14 +43,10 @@ constexpr int kZoneX1 = kBrakeLineX, kZoneX2 = kBrakeTargetX + kBrakeLimit;
 constexpr int kZoneZ1 = kBrakeLineZ1, kZoneZ2 = kBrakeLineZ2;
 constexpr int kZoneTileX = 12, kZoneTileZ = 3;  // first of the 2 x 3 tiles it covers
 
-// The brake boards stand where a full stop from their speed ends near the
-// zone's middle for the sample cars, as their drive model brakes; a car that
-// reaches its board up to a band faster still stops in the zone (the hall
-// drive test drives each car to the board its speed points to).
-// The signs stand low beside the car's way, first on the left, then
-// alternately right and left, so that a nearer sign hides no part of the
-// next one and the chase view keeps each in sight, clear of the HUD, until
-// the car is almost level with it.
+// The brake boards' signs stand low beside the car's way, first on the left,
+// then alternately right and left, so that a nearer sign hides no part of
+// the next one and the chase view keeps each in sight, clear of the HUD,
+// until the car is almost level with it.
 constexpr float kSignNear = 700.0f, kSignFar = 1800.0f;  // its span from the strip's middle
 constexpr float kSignLow = 150.0f, kSignHigh = 930.0f;
 constexpr float kSignFrame = 60.0f;  // the red frame round the sign

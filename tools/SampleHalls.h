@@ -57,9 +57,12 @@ constexpr unsigned short kGateMarks[12] = {1300, 1302, 1304, 1306, 1308, 1310, 1
 // The floors of the six tiles the brake zone covers: tile x 12 and 13, rows 3 to 5.
 constexpr unsigned short kBrakeZoneFloors[6] = {2601, 2602, 2603, 2604, 2605, 2606};
 // The brake boards, first (farthest from the zone) to last: one per speed
-// band, on each side of the strip facing the approaching car, showing its
-// speed in mph and km/h. Braking fully at the first board whose speed the car
-// has reached (at auto gas from the start) stops every sample car in the zone.
+// band, a sign beside the strip facing the approaching car with its speed in
+// mph and km/h, and a line across the strip. Each stands where a full stop
+// from its speed ends near the zone's middle, as the sample cars' drive model
+// brakes, so that braking fully at the first board whose speed the car has
+// reached (at auto gas from the start) stops every sample car in the zone;
+// the hall drive test drives each car to its board.
 struct BrakeBoard {
     int mph;
     int x;  // world x of its face
