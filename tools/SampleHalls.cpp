@@ -5,9 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "FontFace.h"
 #include "MeshBuilder.h"
 #include "SampleScenery.h"
 #include "SviWriter.h"
@@ -40,14 +43,15 @@ constexpr int kZoneX1 = kBrakeLineX, kZoneX2 = kBrakeTargetX + kBrakeLimit;
 constexpr int kZoneZ1 = kBrakeLineZ1, kZoneZ2 = kBrakeLineZ2;
 constexpr int kZoneTileX = 12, kZoneTileZ = 3;  // first of the 2 x 3 tiles it covers
 
-// The brake boards: a full stop from each ends in the zone's middle. The runs
-// are the fastest sample car's full-brake stopping distances from its top
-// speed, 150 mph and 100 mph, as its drive model brakes (the hall drive test
-// brakes from the boards with the game's physics).
-constexpr int kBrakeStopX = (kZoneX1 + kZoneX2) / 2;
-constexpr int kBrakeRun[3] = {28800, 12000, 6200};
-constexpr float kBoardNear = 4200.0f, kBoardFar = 5400.0f;  // the boards' span from the strip's middle
-constexpr float kBoardLow = 350.0f, kBoardHigh = 1250.0f;
+// The brake boards' signs stand low beside the car's way, first on the left,
+// then alternately right and left, so that a nearer sign hides no part of
+// the next one and the chase view keeps each in sight, clear of the HUD,
+// until the car is almost level with it.
+constexpr float kSignNear = 700.0f, kSignFar = 1800.0f;  // its span from the strip's middle
+constexpr float kSignLow = 150.0f, kSignHigh = 930.0f;
+constexpr float kSignFrame = 60.0f;  // the red frame round the sign
+constexpr float kPostHalf = 30.0f;
+bool SignOnTheLeft(int j) { return j % 2 == 0; }
 
 // The slalom's painted weave: through each gate halfway between pin and end.
 constexpr float kWeaveSwing = 2000.0f;
@@ -214,33 +218,64 @@ SvmFile BrakeLineMesh() {
     return File(m);
 }
 
-// Brake board i: on each side of the strip a white board on two posts facing
-// the approaching car, with 3 - i red bars across it, standing at its x on
-// its tile in row 4.
-SvmFile BrakeBoardMesh(int i) {
+// The brake terrain's size, and the sign of brake board j on it: a cell of
+// the column at its right edge, clear of every paint.
+constexpr int kBrakeTerrainSize = 512;
+constexpr int kSignX = 392, kSignW = 120, kSignH = 85;
+
+// Board j's cell in texture points, a texel inside its edges so that no
+// neighbour bleeds in.
+struct Cell {
+    float u1, u2, v1, v2;
+};
+Cell SignCell(int j) {
+    float const t = 1.0f / float(kBrakeTerrainSize), inset = 1.5f * t;
+    return {float(kSignX) * t + inset, float(kSignX + kSignW) * t - inset, float(j * kSignH) * t + inset,
+            float((j + 1) * kSignH) * t - inset};
+}
+
+// The pieces' boards: piece i places boards 2i and 2i + 1 from the tile of their middle.
+int BoardTileX(int piece) { return TileOf((kBrakeBoardSigns[2 * piece].x + kBrakeBoardSigns[2 * piece + 1].x) / 2); }
+
+// A box from (x1, y1, z1) to (x2, y2, z2) painted `p`, its four sides and top.
+void Box(MeshBuilder& m, float x1, float x2, float y1, float y2, float z1, float z2, HallPaint p) {
+    Face(m, x2, z1, z2, y1, y2, true, p);
+    Face(m, x1, z1, z2, y1, y2, false, p);
+    FaceZ(m, z1, x1, x2, y1, y2, false, p);
+    FaceZ(m, z2, x1, x2, y1, y2, true, p);
+    Ground(m, {x1, x2, z1, z2}, p, y2);
+}
+
+// Brake piece i: its two boards, each a sign in a red frame on two posts,
+// facing the approaching car, and a white line across the strip level with
+// it, in sight until the car's nose reaches it.
+SvmFile BrakeBoardMesh(int piece) {
     MeshBuilder m;
-    int const x = kBrakeStopX + kBrakeRun[i];
-    float const at = float(x - TileOf(x) * kTile);
-    int const bars = 3 - i;
-    float const barHeight = 130.0f;
-    for (float sign : {-1.0f, 1.0f}) {
-        float const za = sign * kBoardNear, zb = sign * kBoardFar;
-        float const z1 = std::min(za, zb), z2 = std::max(za, zb);
-        Face(m, at, z1, z2, kBoardLow, kBoardHigh, true, kWhitePaint);
-        Face(m, at - 20.0f, z1, z2, kBoardLow, kBoardHigh, false, kWallPaint);
-        FaceZ(m, z1, at - 20.0f, at, kBoardLow, kBoardHigh, false, kWallPaint);
-        FaceZ(m, z2, at - 20.0f, at, kBoardLow, kBoardHigh, true, kWallPaint);
-        Ground(m, {at - 20.0f, at, z1, z2}, kWallPaint, kBoardHigh);
-        for (int b = 0; b < bars; ++b) {
-            float const mid = kBoardLow + (kBoardHigh - kBoardLow) * float(b + 1) / float(bars + 1);
-            Face(m, at + 2.0f, z1 + 60.0f, z2 - 60.0f, mid - barHeight / 2, mid + barHeight / 2, true, kBoardBarPaint);
+    float const tileX = float(BoardTileX(piece) * kTile);
+    for (int j = 2 * piece; j < 2 * piece + 2; ++j) {
+        float const at = float(kBrakeBoardSigns[j].x) - tileX;
+        // The strip's middle is the middle of the row the piece stands on;
+        // seen by the approaching car, +z is on the left.
+        float const z1 = SignOnTheLeft(j) ? kSignNear : -kSignFar, z2 = z1 + (kSignFar - kSignNear), f = kSignFrame;
+        Cell const cell = SignCell(j);
+        std::uint16_t const v[4] = {m.Vertex({at, kSignLow + f, z1 + f}, cell.u2, 1.0f - cell.v2),
+                                    m.Vertex({at, kSignHigh - f, z1 + f}, cell.u2, 1.0f - cell.v1),
+                                    m.Vertex({at, kSignHigh - f, z2 - f}, cell.u1, 1.0f - cell.v1),
+                                    m.Vertex({at, kSignLow + f, z2 - f}, cell.u1, 1.0f - cell.v2)};
+        m.Quad(v[0], v[1], v[2], v[3]);
+        Face(m, at, z1, z2, kSignLow, kSignLow + f, true, kBoardBarPaint);
+        Face(m, at, z1, z2, kSignHigh - f, kSignHigh, true, kBoardBarPaint);
+        Face(m, at, z1, z1 + f, kSignLow + f, kSignHigh - f, true, kBoardBarPaint);
+        Face(m, at, z2 - f, z2, kSignLow + f, kSignHigh - f, true, kBoardBarPaint);
+        Face(m, at - 20.0f, z1, z2, kSignLow, kSignHigh, false, kWallPaint);
+        FaceZ(m, z1, at - 20.0f, at, kSignLow, kSignHigh, false, kWallPaint);
+        FaceZ(m, z2, at - 20.0f, at, kSignLow, kSignHigh, true, kWallPaint);
+        Ground(m, {at - 20.0f, at, z1, z2}, kWallPaint, kSignHigh);
+        for (float post : {z1 + 150.0f, z2 - 150.0f}) {
+            Box(m, at - 20.0f - 2 * kPostHalf, at - 20.0f, 0.0f, kSignHigh, post - kPostHalf, post + kPostHalf, kWallPaint);
         }
-        for (float post : {z1 + 150.0f, z2 - 190.0f}) {
-            Face(m, at, post, post + 40.0f, 0.0f, kBoardLow, true, kWallPaint);
-            Face(m, at - 20.0f, post, post + 40.0f, 0.0f, kBoardLow, false, kWallPaint);
-            FaceZ(m, post, at - 20.0f, at, 0.0f, kBoardLow, false, kWallPaint);
-            FaceZ(m, post + 40.0f, at - 20.0f, at, 0.0f, kBoardLow, true, kWallPaint);
-        }
+        float const across = float(kBrakeLineZ2 - kBrakeLineZ1) / 2.0f;
+        Ground(m, {at - 2 * kLine, at, -across, across}, kWhitePaint, kMarkY);
     }
     return File(m);
 }
@@ -261,22 +296,44 @@ Rgb HallColour(float u, float v, bool brakeTest) {
     if (In(u, v, 0.60f, 0.74f, 0.21f, 0.31f)) return {255, 225, 40};   // markings
     if (In(u, v, 0.60f, 0.74f, 0.31f, 0.43f)) return {200, 200, 210};  // walls
     if (In(u, v, 0.60f, 0.74f, 0.43f, 0.55f)) return {248, 248, 248};  // white paint
-    if (In(u, v, 0.60f, 0.74f, 0.55f, 0.66f)) return {210, 20, 30};    // board bars
+    if (In(u, v, 0.60f, 0.74f, 0.55f, 0.66f)) return {210, 20, 30};    // board frames
     if (In(u, v, 0.18f, 0.46f, 0.0f, 0.12f)) return {70, 150, 60};     // grass outside
     return brakeTest ? Rgb{96, 96, 104} : Rgb{120, 124, 134};          // floor
 }
 
+// Board j's sign: its speed in mph over the same in km/h, on white, the
+// figures on the side toward the strip's middle.
+void PaintSign(Raster& r, int j) {
+    static std::unique_ptr<FontFace> const face = FontFace::Open(kLatinBoldFontPath);
+    int const y = j * kSignH, units = 42;
+    int const unitX = kSignX + (SignOnTheLeft(j) ? 0 : kSignW - units);
+    int const figureX = kSignX + (SignOnTheLeft(j) ? units : 0);
+    r.FillRect(kSignX, y, kSignW, kSignH, Rgba{248, 248, 248, 255});
+    if (!face) return;
+    int const mph = kBrakeBoardSigns[j].mph;
+    Rgba const red{200, 16, 28, 255}, dark{30, 30, 36, 255};
+    face->DrawFitted(r, unitX + 3, y + 16, units - 6, 22, "mph", red, 22);
+    face->DrawFitted(r, unitX + 3, y + 56, units - 6, 20, "km/h", dark, 20);
+    face->DrawFitted(r, figureX + 2, y + 3, kSignW - units - 4, 48, std::to_string(mph), red, 60);
+    face->DrawFitted(r, figureX + 4, y + 52, kSignW - units - 8, 30, std::to_string(BrakeBoardKmh(mph)), dark, 40);
+}
+
 }  // namespace
 
+int BrakeBoardKmh(int mph) { return int(std::lround(mph * 1.609344)); }
+
 SviFile HallTerrain(bool brakeTest) {
-    Raster r(128, 128);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            // Row y holds the points the surface lookup reads as v = (y + 0.5) / 128.
-            Rgb const c = HallColour((x + 0.5f) / 128.0f, (y + 0.5f) / 128.0f, brakeTest);
+    // The brake test's is finer, for the signs' figures.
+    int const size = brakeTest ? kBrakeTerrainSize : 128;
+    Raster r(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Row y holds the points the surface lookup reads as v = (y + 0.5) / size.
+            Rgb const c = HallColour((x + 0.5f) / float(size), (y + 0.5f) / float(size), brakeTest);
             r.Set(x, y, Rgba{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
         }
     }
+    for (int j = 0; brakeTest && j < kBrakeBoardCount; ++j) PaintSign(r, j);
     return TextureFile(r, false);
 }
 
@@ -378,7 +435,7 @@ LevelFileContent Build(Hall const& h) {
         for (int k = 0; k < kPinCount; ++k) model(kGateMarks[k], TileOf(PinX(k)), TileOf(kPinZ), 0);
     } else {
         model(kBrakeLine, TileOf(kBrakeLineX), TileOf(kMiddleZ), 0);
-        for (int i = 0; i < 3; ++i) model(kBrakeBoards[i], TileOf(kBrakeStopX + kBrakeRun[i]), TileOf(kMiddleZ), 0);
+        for (int i = 0; i < 3; ++i) model(kBrakeBoards[i], BoardTileX(i), TileOf(kMiddleZ), 0);
     }
 
     for (auto const& p : HallCurve(h)) level.trackPoints.push_back({{p[0] + kHalf, 0, p[1] + kHalf}});

@@ -42,7 +42,7 @@ constexpr HallPaint kMarkingPaint{0.67f, 0.26f};    // gate and brake lines, pla
 constexpr HallPaint kWallPaint{0.67f, 0.37f};
 constexpr HallPaint kOutsidePaint{0.30f, 0.06f};    // grass beyond the walls
 constexpr HallPaint kWhitePaint{0.67f, 0.49f};      // the slalom's weave, brake boards and zone marks
-constexpr HallPaint kBoardBarPaint{0.67f, 0.60f};   // the bars on the brake boards
+constexpr HallPaint kBoardBarPaint{0.67f, 0.60f};   // the brake boards' red frames
 
 // The pieces the halls place.
 enum HallPiece : unsigned short {
@@ -56,10 +56,23 @@ enum HallPiece : unsigned short {
 constexpr unsigned short kGateMarks[12] = {1300, 1302, 1304, 1306, 1308, 1310, 1340, 1324, 1326, 1328, 1330, 1332};
 // The floors of the six tiles the brake zone covers: tile x 12 and 13, rows 3 to 5.
 constexpr unsigned short kBrakeZoneFloors[6] = {2601, 2602, 2603, 2604, 2605, 2606};
-// The brake boards, first (farthest from the zone) to last: a board on each side
-// of the strip facing the approaching car, with three, two and one bars. Braking
-// fully level with them stops the fastest sample car in the middle of the zone
-// from its top speed, from 150 mph and from 100 mph.
+// The brake boards, first (farthest from the zone) to last: one per speed
+// band, a sign beside the strip facing the approaching car with its speed in
+// mph and km/h, and a line across the strip. Each stands where a full stop
+// from its speed ends near the zone's middle, as the sample cars' drive model
+// brakes, so that braking fully at the first board whose speed the car has
+// reached (at auto gas from the start) stops every sample car in the zone;
+// the hall drive test drives each car to its board.
+struct BrakeBoard {
+    int mph;
+    int x;  // world x of its face
+};
+constexpr int kBrakeBoardCount = 6;
+constexpr BrakeBoard kBrakeBoardSigns[kBrakeBoardCount] = {{130, 61100}, {120, 60200}, {110, 59350},
+                                                           {100, 58500}, {90, 57350},  {80, 56450}};
+// The same speed in km/h, as the board shows it.
+int BrakeBoardKmh(int mph);
+// The pieces that place them, two boards each, first to last.
 constexpr unsigned short kBrakeBoards[3] = {2744, 2745, 2746};
 
 }  // namespace tools

@@ -37,13 +37,15 @@ std::map<int, std::string> const& EnglishRoles() {
              "record. Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with "
              "the pedal at the bottom of the screen, the Down key or Space."},
         {18, "Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. "
-             "Reach full speed, then stop the car inside the marked zone with the pedal at the bottom of the "
-             "screen, the Down key or Space. The shorter your braking distance, the better your result."},
+             "Shift up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first "
+             "board showing a speed your car has reached, and stop inside the marked zone with the pedal at the "
+             "bottom of the screen, the Down key or Space. The shorter your braking distance, the better your result."},
         {19, "Pass the cones alternately on the left and on the right, through the gate beside each one. Every "
              "cone you hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and "
              "Right arrow keys) or with the arrows on the screen."},
-        {20, "Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the "
-             "pedal at the bottom of the screen, the Down key or Space."},
+        {20, "Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the "
+             "first board showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key "
+             "or Space."},
         {21, "Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands "
              "still inside the zone."},
         {22, "BACK"},

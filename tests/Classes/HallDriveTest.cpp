@@ -164,71 +164,46 @@ TEST_P(HallDrive, AStopOnTheOrangeFinishesTheBrakeTest) {
 INSTANTIATE_TEST_SUITE_P(Pipelines, HallDrive, ::testing::Values(testing_support::Pipeline::ES2, testing_support::Pipeline::ES1),
                          testing_support::PipelineName);
 
-// Where brake board i stands: the x of its face toward the approaching car.
-float BoardX(int i) {
-    for (tools::LevelModelRecord const& m : tools::SampleLevel(2).models) {
-        if (m.mesh != tools::kBrakeBoards[i]) continue;
-        tools::SvmFile const mesh = tools::HallPieceMesh(tools::kBrakeBoards[i]);
-        float face = -1e9f;
-        for (std::size_t v = 0; v < mesh.blocks[0].positions.size(); v += 3) face = std::max(face, mesh.blocks[0].positions[v]);
-        return face + float(m.tileX) * 4096.0f;
-    }
-    ADD_FAILURE() << "board " << i << " not placed";
-    return 0.0f;
-}
-
-// The fastest sample car by top speed.
-int FastestCar() {
-    int fastest = 0;
-    for (int c = 1; c < kCarCount; ++c) {
-        if (CarSetupFor(c).topSpeed > CarSetupFor(fastest).topSpeed) fastest = c;
-    }
-    return fastest;
-}
-
 class BrakeBoards : public HallDrive {};
 
-// The fastest car driven down the strip at a steady speed and braked fully
-// (the brake held by a finger) from level with a board: from its top speed at
-// the first board, from 150 and 100 mph at the two nearer ones. It stops in the
-// middle half of the orange, and the test finishes.
-TEST_P(BrakeBoards, AFullStopFromEachBoardEndsInTheZone) {
-    struct Case {
-        int board;
-        float mph;  // 0: the car's top speed
-    } const cases[] = {{0, 0.0f}, {1, 150.0f}, {2, 100.0f}};
-    GameData::current_car = FastestCar();
-    GameData::steer_mode = 0;
-    GameData::auto_gas = false;  // no throttle: the test holds the speed
-    Load(2);
-    RLevel& level = *race().level;
-    float const lineX = float(level.brakeLine[0]), zoneEnd = float(level.getBrakeTargetX() + 4096);
-    float const middle = (lineX + zoneEnd) / 2.0f, z = float(level.getBrakeTargetZ());
-    float const heading = -level.getStartRot() / 360.0f * 65536.0f;
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.board);
-        race().ResetData();
-        rig.StartRacing();
-        float const speed = c.mph == 0.0f ? car().GetPhysicsMaxSpeed() : c.mph / race().speed_unit_factor;
-        float const board = BoardX(c.board);
-        ASSERT_GT(board, zoneEnd);
-        // A long run-up from the strip's east end, so the car rolls at the speed when it reaches the board.
-        car().SetInitialPath(level.getWorld(), 0, 0, heading, 2);
-        ASSERT_GT(car().GetWorldX(), board + 20000.0f);
-        float atBoard = -1.0f;
+// Each sample car at auto gas from the start, shifted up whenever its rev
+// gauge is full, as the explanation asks: braked fully (a finger on the
+// pedal) from the first board whose speed the speedometer has reached, it
+// stops with every wheel on the orange, and the test finishes.
+TEST_P(BrakeBoards, BrakingAtTheBoardOfItsSpeedStopsEveryCarInTheZone) {
+    for (int c = 0; c < kCarCount; ++c) {
+        SCOPED_TRACE("car " + std::to_string(c));
+        GameData::current_car = GameData::current_brand = c;
+        Start(2);
+        RLevel& level = *race().level;
+        float const z = float(level.getBrakeTargetZ());
+        int const unit = int(race().speed_unit_factor);  // as the speedometer shows it
+        int next = 0, board = -1, atBoard = 0, braked = -1;
         int still = 0;
-        for (int i = 0; i < 4000 && !race().Has(MRace::kFinished) && still < 60; ++i) {
-            bool const braking = car().GetWorldX() <= board;
-            if (!braking) car().drive_model->speed = speed;
-            else if (atBoard < 0.0f) atBoard = car().GetPhysicsSpeed();
-            Frame(car().GetWorldX() - 3000.0f, z, braking);
-            still = braking && car().GetSpeed(650) == 0 ? still + 1 : 0;
+        for (int i = 0; i < 3000 && !race().Has(MRace::kFinished) && still < 60; ++i) {
+            Physics::CarPhysics const& model = *car().drive_model;
+            if (board < 0 && (model.GetCurrentGear() < 1 || model.GetCurrentGearPercent() >= 100.0f)) SwipeUp();
+            while (board < 0 && next < tools::kBrakeBoardCount && car().GetWorldX() <= float(tools::kBrakeBoardSigns[next].x)) {
+                int const shown = std::abs(car().GetSpeed(unit));
+                if (shown >= tools::kBrakeBoardSigns[next].mph) {
+                    board = next;
+                    atBoard = shown;
+                }
+                ++next;
+            }
+            Frame(car().GetWorldX() - 3000.0f, z, board >= 0);
+            if (board >= 0 && braked < 0) braked = i;
+            still = board >= 0 && car().GetSpeed(650) == 0 ? still + 1 : 0;
         }
-        EXPECT_NEAR(speed, atBoard, 0.02f * speed);
-        EXPECT_TRUE(race().Has(MRace::kFinished));
+        ASSERT_GE(board, 0) << "no board's speed reached";
+        // Between boards the car gains less than a band: it brakes within a band of the board's speed.
+        EXPECT_LT(atBoard, tools::kBrakeBoardSigns[board].mph + 15) << "board " << board;
+        EXPECT_TRUE(race().Has(MRace::kFinished)) << "board " << board << " at " << atBoard << " mph, stopped at "
+                                                  << car().GetWorldX();
         EXPECT_FALSE(rules().IsDisqualified());
-        EXPECT_LT(std::fabs(car().GetWorldX() - middle), (zoneEnd - lineX) / 4.0f) << car().GetWorldX();
+        for (int w = 0; w < 4; ++w) EXPECT_EQ(4, car().GetFriction(&level, w)) << "wheel " << w;
         Frame(car().GetWorldX() - 3000.0f, z, false);
+        race().OnRelease();
     }
 }
 
@@ -315,7 +290,7 @@ TEST_P(HallSight, APinThreeSecondsAheadAt100MphStandsOut) {
 // The brake test's opening shot circles the rules' target low over the
 // orange: every clear frame of it shows the white box at the target (or the
 // zone's white edge) in the lower half of the view, not orange alone. From
-// the start, the near boards and the far ones are in sight.
+// the start, the boards on both sides of the car's way are in sight.
 TEST_P(HallSight, TheBrakeTestOpensOnTheTargetsBoxAndItsBoardsShowFromTheStart) {
     Load(2);
     ASSERT_EQ(-10, race().intro_shot);
@@ -340,17 +315,17 @@ TEST_P(HallSight, TheBrakeTestOpensOnTheTargetsBoxAndItsBoardsShowFromTheStart) 
     rig.StartRacing();
     testing_support::Frame const start = Look("brake_boards_from_the_start");
     int const w = start.image.width, h = start.image.height;
-    int outer = 0, middle = 0;  // red bar pixels at the sides (the first boards) and toward the middle
+    int left = 0, right = 0;  // red frame pixels left and right of the middle, above it
     for (int y = 0; y < h / 2; ++y) {
         for (int x = 0; x < w; ++x) {
             int r, g, b;
             Rgb(start, x, y, r, g, b);
             if (r < 150 || g > 70 || b > 70) continue;
-            (x < w / 4 || x >= 3 * w / 4 ? outer : middle) += 1;
+            (x < w / 2 ? left : right) += 1;
         }
     }
-    EXPECT_GT(outer, 200);
-    EXPECT_GT(middle, 20);
+    EXPECT_GT(left, 80);
+    EXPECT_GT(right, 80);
 }
 
 // What is drawn here is data, the same on both pipelines.

@@ -32,21 +32,23 @@ Wording const kArabic[] = {
      "قد على الحلبة بأسرع ما يمكنك. ثلاث مراحل تقسم لفتك، تغلب على أفضل وقت لك لتسجل رقما قياسيا جديدا. وجه "
      "السيارة بإمالة الجهاز (مفتاحا السهمين الأيسر والأيمن) أو بالأسهم على الشاشة، واكبح بالدواسة أسفل الشاشة أو "
      "بمفتاح السهم لأسفل أو مفتاح المسافة."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "هنا تغير السرعات بنفسك: اسحب للأعلى أو اضغط المفتاح ش لرفع السرعة، واسحب للأسفل أو اضغط المفتاح ئ لخفضها. "
-     "بلغ السرعة القصوى ثم أوقف السيارة داخل المنطقة المحددة بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح "
+     "ارفع السرعة كلما امتلأ مؤشر الدوران. تعرض اللوحات بجانب المضمار سرعات: اكبح عند أول لوحة بلغت سيارتك السرعة "
+     "المكتوبة عليها، ثم أوقف السيارة داخل المنطقة المحددة بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح "
      "المسافة. كلما قصرت مسافة الكبح كانت نتيجتك أفضل."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "مر بالأقماع بالتناوب من اليسار ومن اليمين، عبر البوابة المجاورة لكل قمع. كل قمع تصيبه يضيف ثلاث ثوان، وكل "
      "بوابة تفوتك تضيف عشر ثوان. وجه السيارة بإمالة الجهاز (مفتاحا السهمين الأيسر والأيمن) أو بالأسهم على الشاشة."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "اسحب للأعلى أو اضغط المفتاح ش لتعشيق السرعة الأولى، وكرر ذلك لرفع السرعة. عند العلامة الأولى اكبح: أبق "
-     "الدواسة أسفل الشاشة أو مفتاح السهم لأسفل أو مفتاح المسافة مضغوطا."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "اسحب للأعلى أو اضغط المفتاح ش لتعشيق السرعة الأولى، وكرر ذلك كلما امتلأ مؤشر الدوران. اكبح عند أول لوحة "
+     "بلغت السرعة المكتوبة عليها: أبق الدواسة أسفل الشاشة أو مفتاح السهم لأسفل أو مفتاح المسافة مضغوطا."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "واصل الكبح بالدواسة أسفل الشاشة أو بمفتاح السهم لأسفل أو مفتاح المسافة حتى تتوقف السيارة داخل المنطقة."},

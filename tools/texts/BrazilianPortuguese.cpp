@@ -30,23 +30,26 @@ Wording const kBrazilian[] = {
      "Percorra a pista o mais rápido que puder. Três setores dividem a sua volta; supere o seu melhor tempo para "
      "bater um novo recorde. Vire inclinando o aparelho (setas esquerda e direita do teclado) ou com as setas na "
      "tela; freie com o pedal na parte de baixo da tela, a seta para baixo ou a barra de espaço."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Aqui você troca as marchas: deslize para cima ou aperte A para subir a marcha, deslize para baixo ou aperte "
-     "Z para reduzir. Chegue à velocidade máxima e então pare o carro dentro da zona marcada com o pedal na parte "
-     "de baixo da tela, a seta para baixo ou a barra de espaço. Quanto menor a distância de frenagem, melhor o "
-     "resultado."},
+     "Z para reduzir. Suba a marcha sempre que o conta-giros encher. As placas ao lado da pista mostram "
+     "velocidades: freie na primeira placa com uma velocidade que seu carro já atingiu e pare-o dentro da zona "
+     "marcada com o pedal na parte de baixo da tela, a seta para baixo ou a barra de espaço. Quanto menor a "
+     "distância de frenagem, melhor o resultado."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Passe pelos cones alternando esquerda e direita, pela porta ao lado de cada um. Cada cone atingido soma "
      "três segundos, cada porta perdida soma dez segundos. Vire inclinando o aparelho (setas esquerda e direita "
      "do teclado) ou com as setas na tela."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Deslize para cima ou aperte A para engatar a primeira, e de novo para subir a marcha. Na primeira marca, "
-     "freie: segure o pedal embaixo na tela, a seta para baixo ou o espaço."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Deslize para cima ou aperte A para engatar a primeira, e de novo sempre que o conta-giros encher. Freie na "
+     "primeira placa com uma velocidade que você já atingiu: segure o pedal embaixo na tela, a seta para baixo ou "
+     "o espaço."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continue freando com o pedal na parte de baixo da tela, a seta para baixo ou a barra de espaço até o carro "

@@ -29,22 +29,25 @@ Wording const kCzech[] = {
      "Projeďte trať co nejrychleji. Kolo dělí tři úseky; překonejte svůj nejlepší čas a vytvořte nový rekord. "
      "Řiďte nakláněním zařízení (šipky vlevo a vpravo na klávesnici) nebo šipkami na obrazovce; brzděte pedálem "
      "dole na obrazovce, šipkou dolů nebo mezerníkem."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Zde řadíte sami: přejeďte nahoru nebo stiskněte A pro vyšší rychlostní stupeň, přejeďte dolů nebo stiskněte "
-     "Z pro nižší. Zrychlete na plnou rychlost a pak zastavte auto ve vyznačené zóně pedálem dole na obrazovce, "
-     "šipkou dolů nebo mezerníkem. Čím kratší brzdná dráha, tím lepší výsledek."},
+     "Z pro nižší. Vyšší stupeň zařaďte vždy, když se ukazatel otáček naplní. Tabule u trati ukazují rychlosti: "
+     "brzděte u první tabule s rychlostí, jíž vaše auto už dosáhlo, a zastavte ho ve vyznačené zóně pedálem dole "
+     "na obrazovce, šipkou dolů nebo mezerníkem. Čím kratší brzdná dráha, tím lepší výsledek."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Objíždějte kužely střídavě zleva a zprava, vždy brankou vedle kužele. Každý sražený kužel přidá tři "
      "sekundy, každá vynechaná branka deset sekund. Řiďte nakláněním zařízení (šipky vlevo a vpravo na "
      "klávesnici) nebo šipkami na obrazovce."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Přejeďte nahoru nebo stiskněte A pro zařazení jedničky a znovu pro vyšší stupeň. Od první značky brzděte: "
-     "držte pedál dole na obrazovce, šipku dolů nebo mezerník."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Přejeďte nahoru nebo stiskněte A pro zařazení jedničky a znovu vždy, když se ukazatel otáček naplní. "
+     "Brzděte u první tabule s rychlostí, jíž jste už dosáhli: držte pedál dole na obrazovce, šipku dolů nebo "
+     "mezerník."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Brzděte dál pedálem dole na obrazovce, šipkou dolů nebo mezerníkem, dokud auto nezastaví v zóně."},

@@ -30,23 +30,26 @@ Wording const kFrench[] = {
      "temps pour établir un nouveau record. Dirigez en inclinant l'appareil (flèches gauche et droite du clavier) "
      "ou avec les flèches à l'écran ; freinez avec la pédale en bas de l'écran, la flèche bas ou la barre "
      "d'espace."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Ici, vous changez de rapport vous-même : glissez vers le haut ou appuyez sur A pour monter un rapport, "
-     "glissez vers le bas ou appuyez sur Z pour le descendre. Atteignez la vitesse maximale, puis arrêtez la "
-     "voiture dans la zone marquée avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace. Plus "
-     "votre distance de freinage est courte, meilleur est votre résultat."},
+     "glissez vers le bas ou appuyez sur Z pour le descendre. Montez un rapport dès que le compte-tours est "
+     "plein. Les panneaux au bord de la piste indiquent des vitesses : freinez au premier panneau dont votre "
+     "voiture a atteint la vitesse, et arrêtez-la dans la zone marquée avec la pédale en bas de l'écran, la "
+     "flèche bas ou la barre d'espace. Plus votre distance de freinage est courte, meilleur est votre résultat."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Passez les plots alternativement à gauche et à droite, par la porte située à côté de chacun. Chaque plot "
      "touché ajoute trois secondes, chaque porte manquée ajoute dix secondes. Dirigez en inclinant l'appareil "
      "(flèches gauche et droite du clavier) ou avec les flèches à l'écran."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Glissez vers le haut ou appuyez sur A pour passer la première, puis pour monter les rapports. Au premier "
-     "repère, freinez avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Glissez vers le haut ou appuyez sur A pour passer la première, puis à nouveau dès que le compte-tours est "
+     "plein. Freinez au premier panneau dont vous avez atteint la vitesse : maintenez la pédale en bas de "
+     "l'écran, la flèche bas ou la barre d'espace."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continuez à freiner avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace jusqu'à ce que la "

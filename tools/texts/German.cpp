@@ -29,23 +29,26 @@ Wording const kGerman[] = {
      "Fahre die Strecke so schnell du kannst. Drei Abschnitte teilen deine Runde; schlage deine Bestzeit für "
      "einen neuen Rekord. Lenke durch Neigen (Pfeiltasten links und rechts) oder mit den Pfeilen auf dem "
      "Bildschirm; bremse mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Hier schaltest du selbst: nach oben wischen oder A drücken zum Hochschalten, nach unten wischen oder Z "
-     "drücken zum Runterschalten. Beschleunige auf volle Geschwindigkeit und halte das Auto dann mit dem Pedal am "
-     "unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste in der markierten Zone an. Je kürzer "
-     "dein Bremsweg, desto besser dein Ergebnis."},
+     "drücken zum Runterschalten. Schalte hoch, sobald die Drehzahlanzeige voll ist. Die Tafeln am Rand zeigen "
+     "Geschwindigkeiten: Bremse an der ersten Tafel, deren Geschwindigkeit dein Auto erreicht hat, und halte es "
+     "mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste in der markierten "
+     "Zone an. Je kürzer dein Bremsweg, desto besser dein Ergebnis."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Fahre abwechselnd links und rechts an den Pylonen vorbei, jeweils durch das Tor daneben. Jeder getroffene "
      "Pylon kostet drei Sekunden, jedes verpasste Tor zehn Sekunden. Lenke durch Neigen (Pfeiltasten links und "
      "rechts) oder mit den Pfeilen auf dem Bildschirm."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Wische nach oben oder drücke A für den ersten Gang, erneut zum Hochschalten. Ab der ersten Markierung "
-     "bremsen: Pedal unten am Bildschirm, Pfeiltaste nach unten oder Leertaste halten."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Wische nach oben oder drücke A für den ersten Gang, erneut, sobald die Drehzahlanzeige voll ist. Bremse an "
+     "der ersten Tafel, deren Geschwindigkeit du erreicht hast: Pedal unten am Bildschirm, Pfeiltaste nach unten "
+     "oder Leertaste halten."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Bremse weiter mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste, bis "

@@ -30,22 +30,26 @@ Wording const kItalian[] = {
      "migliore per stabilire un nuovo record. Sterza inclinando il dispositivo (frecce sinistra e destra della "
      "tastiera) o con le frecce sullo schermo; frena con il pedale in basso sullo schermo, la freccia giù o la "
      "barra spaziatrice."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Qui cambi marcia da solo: scorri in alto o premi A per salire di marcia, scorri in basso o premi Z per "
-     "scalare. Raggiungi la velocità massima, poi ferma l'auto nella zona segnata con il pedale in basso sullo "
-     "schermo, la freccia giù o la barra spaziatrice. Più breve è lo spazio di frenata, migliore è il risultato."},
+     "scalare. Sali di marcia ogni volta che il contagiri è pieno. I cartelli a bordo pista indicano delle "
+     "velocità: frena al primo cartello con una velocità che la tua auto ha raggiunto, e fermala nella zona "
+     "segnata con il pedale in basso sullo schermo, la freccia giù o la barra spaziatrice. Più breve è lo spazio "
+     "di frenata, migliore è il risultato."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Supera i birilli alternando sinistra e destra, attraverso la porta accanto a ciascuno. Ogni birillo colpito "
      "aggiunge tre secondi, ogni porta mancata dieci secondi. Sterza inclinando il dispositivo (frecce sinistra e "
      "destra della tastiera) o con le frecce sullo schermo."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Scorri in alto o premi A per inserire la prima, e di nuovo per salire di marcia. Al primo segnale frena: "
-     "tieni premuto il pedale in basso, la freccia giù o la barra spaziatrice."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Scorri in alto o premi A per inserire la prima, e di nuovo ogni volta che il contagiri è pieno. Frena al "
+     "primo cartello con una velocità che hai raggiunto: tieni premuto il pedale in basso, la freccia giù o la "
+     "barra spaziatrice."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continua a frenare con il pedale in basso sullo schermo, la freccia giù o la barra spaziatrice finché "

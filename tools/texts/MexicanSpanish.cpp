@@ -6,13 +6,15 @@ namespace {
 
 // Mexican Spanish ("mex"): the words that differ from the Spanish table, which serves the rest.
 Wording const kMexican[] = {
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Aquí tú cambias de velocidad: desliza hacia arriba o presiona A para subir, desliza hacia abajo o presiona "
-     "Z para bajar. Alcanza la velocidad máxima y luego detén el auto dentro de la zona marcada con el pedal de "
-     "la parte de abajo de la pantalla, la flecha abajo o la barra espaciadora. Entre más corta sea tu distancia "
-     "de frenado, mejor será tu resultado."},
+     "Z para bajar. Sube de velocidad cada que el tacómetro se llene. Los letreros junto a la pista marcan "
+     "velocidades: frena en el primer letrero cuya velocidad ya alcanzó tu auto y detenlo dentro de la zona "
+     "marcada con el pedal de la parte de abajo de la pantalla, la flecha abajo o la barra espaciadora. Entre más "
+     "corta sea tu distancia de frenado, mejor será tu resultado."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Sigue frenando con el pedal de la parte de abajo de la pantalla, la flecha abajo o la barra espaciadora "
@@ -74,10 +76,11 @@ Wording const kMexican[] = {
      "Pasa los conos alternando izquierda y derecha, por la puerta que está junto a cada uno. Cada cono que tires "
      "suma tres segundos y cada puerta que falles suma diez segundos. Maneja inclinando el celular (flechas "
      "izquierda y derecha del teclado) o con las flechas de la pantalla."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Desliza hacia arriba o presiona A para meter primera y otra vez para subir. En la primera marca frena: "
-     "mantén presionado el pedal de abajo, la flecha abajo o la barra espaciadora."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Desliza hacia arriba o presiona A para meter primera y otra vez cada que el tacómetro se llene. Frena en el "
+     "primer letrero cuya velocidad ya alcanzaste: mantén presionado el pedal de abajo, la flecha abajo o la "
+     "barra espaciadora."},
     {"hp", "HP"},
 };
 

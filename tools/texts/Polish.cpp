@@ -29,22 +29,26 @@ Wording const kPolish[] = {
      "Przejedź trasę tak szybko, jak potrafisz. Okrążenie dzieli się na trzy odcinki; pobij swój najlepszy czas, "
      "aby ustanowić nowy rekord. Steruj, przechylając urządzenie (strzałki w lewo i w prawo na klawiaturze) lub "
      "strzałkami na ekranie; hamuj pedałem na dole ekranu, strzałką w dół lub spacją."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Tutaj sam zmieniasz biegi: przesuń w górę lub naciśnij A, aby zmienić bieg na wyższy, przesuń w dół lub "
-     "naciśnij Z, aby na niższy. Rozpędź się do pełnej prędkości, a potem zatrzymaj auto w oznaczonej strefie "
-     "pedałem na dole ekranu, strzałką w dół lub spacją. Im krótsza droga hamowania, tym lepszy wynik."},
+     "naciśnij Z, aby na niższy. Zmieniaj bieg na wyższy, gdy tylko wskaźnik obrotów się zapełni. Tablice przy "
+     "torze pokazują prędkości: hamuj przy pierwszej tablicy z prędkością, którą twoje auto już osiągnęło, i "
+     "zatrzymaj je w oznaczonej strefie pedałem na dole ekranu, strzałką w dół lub spacją. Im krótsza droga "
+     "hamowania, tym lepszy wynik."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Mijaj pachołki na przemian z lewej i z prawej strony, przez bramkę obok każdego z nich. Każdy trącony "
      "pachołek dodaje trzy sekundy, każda ominięta bramka dziesięć sekund. Steruj, przechylając urządzenie "
      "(strzałki w lewo i w prawo na klawiaturze) lub strzałkami na ekranie."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Przesuń w górę lub naciśnij A, aby wrzucić bieg, i ponownie, aby zmienić na wyższy. Od pierwszego znacznika "
-     "hamuj: trzymaj pedał na dole ekranu, strzałkę w dół lub spację."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Przesuń w górę lub naciśnij A, aby wrzucić bieg, i ponownie za każdym razem, gdy wskaźnik obrotów się "
+     "zapełni. Hamuj przy pierwszej tablicy z prędkością, którą już osiągnąłeś: trzymaj pedał na dole ekranu, "
+     "strzałkę w dół lub spację."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Hamuj dalej pedałem na dole ekranu, strzałką w dół lub spacją, aż auto zatrzyma się w strefie."},

@@ -7,18 +7,21 @@ namespace {
 // Portuguese of Portugal ("ptl"): the words that differ from the Brazilian table, which serves the rest.
 Wording const kPortugal[] = {
     {"BRAKE TEST", "TESTE DE TRAVAGEM"},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Aqui as mudanças são manuais: deslize para cima ou carregue em A para subir de mudança, deslize para baixo "
-     "ou carregue em Z para reduzir. Atinja a velocidade máxima e depois pare o carro dentro da zona marcada com "
-     "o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços. Quanto menor a distância de "
-     "travagem, melhor o resultado."},
+     "ou carregue em Z para reduzir. Suba de mudança sempre que o conta-rotações estiver cheio. As placas junto à "
+     "pista indicam velocidades: trave na primeira placa com uma velocidade que o seu carro já atingiu e pare-o "
+     "dentro da zona marcada com o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços. "
+     "Quanto menor a distância de travagem, melhor o resultado."},
     {"Tap the screen to start", "Toque no ecrã para começar"},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Deslize para cima ou carregue em A para engrenar a primeira, e outra vez para subir de mudança. Na primeira "
-     "marca, trave: mantenha o pedal em baixo no ecrã, a seta para baixo ou o espaço."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Deslize para cima ou carregue em A para engrenar a primeira, e outra vez sempre que o conta-rotações "
+     "estiver cheio. Trave na primeira placa com uma velocidade que já atingiu: mantenha o pedal em baixo no "
+     "ecrã, a seta para baixo ou o espaço."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continue a travar com o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços até o "

@@ -29,22 +29,26 @@ Wording const kRussian[] = {
      "Пройдите трассу как можно быстрее. Круг делится на три отрезка; побейте своё лучшее время, чтобы установить "
      "новый рекорд. Рулите наклоном устройства (клавиши-стрелки влево и вправо) или стрелками на экране; "
      "тормозите педалью внизу экрана, стрелкой вниз или пробелом."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Здесь передачи переключаете вы: проведите вверх или нажмите A, чтобы повысить передачу, проведите вниз или "
-     "нажмите Z, чтобы понизить. Разгонитесь до максимальной скорости, затем остановите машину в отмеченной зоне "
-     "педалью внизу экрана, стрелкой вниз или пробелом. Чем короче тормозной путь, тем лучше результат."},
+     "нажмите Z, чтобы понизить. Повышайте передачу, как только шкала оборотов заполнится. Щиты у трассы "
+     "показывают скорость: тормозите у первого щита, скорость которого ваша машина уже набрала, и остановите её в "
+     "отмеченной зоне педалью внизу экрана, стрелкой вниз или пробелом. Чем короче тормозной путь, тем лучше "
+     "результат."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Объезжайте конусы поочерёдно слева и справа, через ворота рядом с каждым. Каждый сбитый конус добавляет три "
      "секунды, каждые пропущенные ворота — десять секунд. Рулите наклоном устройства (клавиши-стрелки влево и "
      "вправо) или стрелками на экране."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Проведите вверх или нажмите A, чтобы включить передачу, и снова — чтобы повысить её. С первой отметки "
-     "тормозите: держите педаль внизу экрана, стрелку вниз или пробел."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Проведите вверх или нажмите A, чтобы включить передачу, и снова — каждый раз, когда шкала оборотов "
+     "заполнится. Тормозите у первого щита, скорость которого вы уже набрали: держите педаль внизу экрана, "
+     "стрелку вниз или пробел."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Продолжайте тормозить педалью внизу экрана, стрелкой вниз или пробелом, пока машина не остановится в зоне."},

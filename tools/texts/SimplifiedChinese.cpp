@@ -27,17 +27,18 @@ Wording const kSimplified[] = {
      "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
      "bottom of the screen, the Down key or Space.",
      "以最快的速度跑完赛道。一圈分为三个赛段；打破你的最好成绩即可创造新纪录。倾斜设备（或按键盘上的左、右方向键）或点击屏幕上的箭头来转向；用屏幕底部的踏板、下方向键或空格键刹车。"},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
-     "这里需要手动换挡：向上滑动或按 A 键升挡，向下滑动或按 Z 键降挡。加速到全速，然后用屏幕底部的踏板、下方向键或空格键把车停在标记区域内。刹车距离越短，成绩越好。"},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
+     "这里需要手动换挡：向上滑动或按 A 键升挡，向下滑动或按 Z 键降挡。转速表满格时就升挡。赛道旁的标牌标有速度：在第一块所标速度不高于你当前车速的标牌处刹车，并用屏幕底部的踏板、下方向键或空格键把车停在标记区域内。刹车距离越短，成绩越好。"},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "交替从左侧和右侧绕过每根桩，穿过桩旁的赛门。每撞到一根桩加三秒，每漏过一个赛门加十秒。倾斜设备（或按键盘上的左、右方向键）或点击屏幕上的箭头来转向。"},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "向上滑动或按 A 键挂入一挡，再次操作即可升挡。到第一个标记时刹车：按住屏幕底部的踏板、下方向键或空格键。"},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "向上滑动或按 A 键挂入一挡，之后每当转速表满格就再升一挡。在第一块所标速度不高于你当前车速的标牌处刹车：按住屏幕底部的踏板、下方向键或空格键。"},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "继续用屏幕底部的踏板、下方向键或空格键刹车，直到汽车在区域内停稳。"},

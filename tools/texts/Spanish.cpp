@@ -31,23 +31,26 @@ Wording const kSpanish[] = {
      "marcar un nuevo récord. Gira inclinando el dispositivo (flechas izquierda y derecha del teclado) o con las "
      "flechas de la pantalla; frena con el pedal de la parte inferior de la pantalla, la flecha abajo o la barra "
      "espaciadora."},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
      "Aquí cambias de marcha tú: desliza hacia arriba o pulsa A para subir de marcha, desliza hacia abajo o pulsa "
-     "Z para bajar. Alcanza la velocidad máxima y luego detén el coche dentro de la zona marcada con el pedal de "
-     "la parte inferior de la pantalla, la flecha abajo o la barra espaciadora. Cuanto más corta sea tu distancia "
-     "de frenado, mejor será tu resultado."},
+     "Z para bajar. Sube de marcha cada vez que el cuentarrevoluciones se llene. Los carteles junto a la pista "
+     "indican velocidades: frena en el primer cartel cuya velocidad haya alcanzado tu coche y detenlo dentro de "
+     "la zona marcada con el pedal de la parte inferior de la pantalla, la flecha abajo o la barra espaciadora. "
+     "Cuanto más corta sea tu distancia de frenado, mejor será tu resultado."},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "Pasa los conos alternando izquierda y derecha, por la puerta que hay junto a cada uno. Cada cono derribado "
      "suma tres segundos y cada puerta fallada suma diez segundos. Gira inclinando el dispositivo (flechas "
      "izquierda y derecha del teclado) o con las flechas de la pantalla."},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "Desliza hacia arriba o pulsa A para meter la primera, y otra vez para subir de marcha. En la primera marca, "
-     "frena: mantén el pedal de abajo, la flecha abajo o la barra espaciadora."},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "Desliza hacia arriba o pulsa A para meter la primera, y otra vez cada vez que el cuentarrevoluciones se "
+     "llene. Frena en el primer cartel cuya velocidad hayas alcanzado: mantén el pedal de abajo, la flecha abajo "
+     "o la barra espaciadora."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Sigue frenando con el pedal de la parte inferior de la pantalla, la flecha abajo o la barra espaciadora "

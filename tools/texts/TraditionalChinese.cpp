@@ -28,17 +28,18 @@ Wording const kTraditional[] = {
      "Steer by tilting (Left and Right arrow keys) or with the arrows on the screen; brake with the pedal at the "
      "bottom of the screen, the Down key or Space.",
      "以最快的速度跑完賽道。一圈分為三個賽段；打破你的最佳成績即可創造新紀錄。傾斜裝置（或按鍵盤上的左、右方向鍵）或點擊螢幕上的箭頭來轉向；用螢幕底部的踏板、下方向鍵或空白鍵煞車。"},
-    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Reach "
-     "full speed, then stop the car inside the marked zone with the pedal at the bottom of the screen, the Down "
-     "key or Space. The shorter your braking distance, the better your result.",
-     "這裡需要手動換檔：向上滑動或按 A 鍵升檔，向下滑動或按 Z 鍵降檔。加速到全速，然後用螢幕底部的踏板、下方向鍵或空白鍵把車停在標記區域內。煞車距離越短，成績越好。"},
+    {"Here you change gear by hand: swipe up or press A to shift up, swipe down or press Z to shift down. Shift "
+     "up whenever the rev gauge is full. The boards beside the strip show speeds: brake at the first board "
+     "showing a speed your car has reached, and stop inside the marked zone with the pedal at the bottom of the "
+     "screen, the Down key or Space. The shorter your braking distance, the better your result.",
+     "這裡需要手動換檔：向上滑動或按 A 鍵升檔，向下滑動或按 Z 鍵降檔。轉速表滿格時就升檔。賽道旁的標牌標有速度：在第一塊所標速度不高於你目前車速的標牌處煞車，並用螢幕底部的踏板、下方向鍵或空白鍵把車停在標記區域內。煞車距離越短，成績越好。"},
     {"Pass the cones alternately on the left and on the right, through the gate beside each one. Every cone you "
      "hit adds three seconds, every gate you miss adds ten seconds. Steer by tilting (Left and Right arrow keys) "
      "or with the arrows on the screen.",
      "交替從左側和右側繞過每根樁，穿過樁旁的賽門。每撞到一根樁加三秒，每漏過一個賽門加十秒。傾斜裝置（或按鍵盤上的左、右方向鍵）或點擊螢幕上的箭頭來轉向。"},
-    {"Swipe up or press A to shift into gear, and again to shift up. Brake at the first marker: hold the pedal at "
-     "the bottom of the screen, the Down key or Space.",
-     "向上滑動或按 A 鍵打入一檔，再次操作即可升檔。到第一個標記時煞車：按住螢幕底部的踏板、下方向鍵或空白鍵。"},
+    {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
+     "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
+     "向上滑動或按 A 鍵打入一檔，之後每當轉速表滿格就再升一檔。在第一塊所標速度不高於你目前車速的標牌處煞車：按住螢幕底部的踏板、下方向鍵或空白鍵。"},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "繼續用螢幕底部的踏板、下方向鍵或空白鍵煞車，直到汽車在區域內停穩。"},
