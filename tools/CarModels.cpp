@@ -24,9 +24,10 @@ float SPow(float v, float e) { return v < 0 ? -std::pow(-v, e) : std::pow(v, e);
 // Body outline along the length, t 0 at the tail and 1 at the nose.
 struct Outline {
     CarShape s;
-    float belt;  // height of the waist line
+    float axleMid;  // z of the middle between the axles
+    float belt;     // height of the waist line
 
-    explicit Outline(CarShape const& shape) : s(shape) {
+    explicit Outline(CarShape const& shape, float axleShift = 0.0f) : s(shape), axleMid(axleShift) {
         belt = s.height * (std::max(s.noseHeight, s.tailHeight) + 0.08f);
     }
     float Z(float t) const { return -s.length / 2 + t * s.length; }
@@ -50,7 +51,7 @@ struct Outline {
     float Arch(float z) const {
         float const r = s.wheelRadius * 1.12f;
         float best = 0;
-        for (float axle : {-s.wheelBase / 2, s.wheelBase / 2}) {
+        for (float axle : {axleMid - s.wheelBase / 2, axleMid + s.wheelBase / 2}) {
             float const dz = z - axle;
             if (std::fabs(dz) < r) best = std::max(best, s.wheelRadius + std::sqrt(r * r - dz * dz));
         }
@@ -59,13 +60,13 @@ struct Outline {
     // Top of the wing over a wheel: the tyre with room above it, 0 away from the wheels.
     float Fender(float z) const {
         float best = 0;
-        for (float axle : {-s.wheelBase / 2, s.wheelBase / 2}) {
+        for (float axle : {axleMid - s.wheelBase / 2, axleMid + s.wheelBase / 2}) {
             float const d = std::fabs(z - axle) / (s.wheelRadius * 1.9f);
             if (d < 1) best = std::max(best, (2.0f * s.wheelRadius + 9.0f) * std::sqrt(1 - d * d * d * d));
         }
         return best;
     }
-    float WheelZ(int k) const { return k < 2 ? s.wheelBase / 2 : -s.wheelBase / 2; }
+    float WheelZ(int k) const { return axleMid + (k < 2 ? s.wheelBase / 2 : -s.wheelBase / 2); }
     float WheelX(int k) const { return (k % 2 ? -1.0f : 1.0f) * (s.width / 2 - TyreWidth() / 2 - 3.0f); }
     float TyreWidth() const { return s.width * 0.13f; }
     // Roof profile of the glasshouse, u 0 at the rear window's foot and 1 at the windscreen's.
@@ -128,7 +129,10 @@ Vec3 CabinPoint(Outline const& o, float u, float w, float lift) {
     float const hwBelt = o.HalfWidth(t) * 0.9f, hwTop = hwBelt * 0.78f;
     float const a = kPi * w;  // 0 right waist, 0.5 roof centre, 1 left waist
     float const x = std::cos(a) * (hwTop + (hwBelt - hwTop) * (1 - std::sin(a))) * (1 + lift * 0.002f);
-    float const y = o.belt - 2 + (top - o.belt + 2) * SPow(std::sin(a), 0.4f);
+    // The foot sinks into the body's shoulder: a foot at the waist leaves a slit above
+    // the curved side that shows through both windows.
+    float const foot = o.belt - 0.15f * (o.belt - kClearance);
+    float const y = foot + (top - foot) * SPow(std::sin(a), 0.4f);
     return {x, y, o.Z(t)};
 }
 
@@ -152,7 +156,7 @@ void Roof(MeshBuilder& m, Outline const& o) {
     });
 }
 
-// A low roll hoop behind each seat of the roadster.
+// A low roll hoop behind each seat of the roadster, its feet sunk into the deck.
 void RollHoops(MeshBuilder& m, Outline const& o) {
     float const t = o.s.cabinStart + 0.1f * (o.s.cabinEnd - o.s.cabinStart);
     for (float side : {-1.0f, 1.0f}) {
@@ -160,11 +164,22 @@ void RollHoops(MeshBuilder& m, Outline const& o) {
         m.Grid(9, 8, true, [&](int i, int j, Vec3& p, float& u, float& v) {
             float const a = kPi * i / 8, b = 2 * kPi * j / 8;
             float const r = 3.0f, R = o.s.width * 0.13f;
-            p = {cx + std::cos(a) * (R + r * std::cos(b)), o.belt + std::sin(a) * (R + r * std::cos(b)) * 1.4f,
+            p = {cx + std::cos(a) * (R + r * std::cos(b)), o.belt - 4 + std::sin(a) * (R + r * std::cos(b)) * 1.4f,
                  z + r * std::sin(b)};
             u = 0.05f;
             v = 0.5f;
         });
+        // A fairing fills each hoop, both faces: through an open hoop the deck and the
+        // sky behind it show as a hole in the body.
+        float const R = o.s.width * 0.13f;
+        for (bool front : {false, true}) {
+            std::vector<std::uint16_t> arch;
+            for (int i = 0; i <= 8; ++i) {
+                float const a = kPi * (front ? 8 - i : i) / 8;
+                arch.push_back(m.Vertex({cx + std::cos(a) * R, o.belt - 4 + std::sin(a) * R * 1.4f, z}, 0.05f, 0.5f));
+            }
+            m.Fan({cx, o.belt + R * 0.5f, z}, 0.05f, 0.5f, arch);
+        }
     }
 }
 
@@ -184,8 +199,19 @@ void LightPatch(MeshBuilder& m, Outline const& o, bool front, float side, float 
     (void)front;
 }
 
-// A tyre (open tube with rounded shoulders), axle along x at `c`.
-void Tyre(MeshBuilder& m, Vec3 c, float radius, float width, int detail) {
+// A flat disc on the plane x = at facing +x (side 1) or -x (side -1), centred on the axle (y, z).
+void Disc(MeshBuilder& m, float at, float y, float z, float radius, float side, int around, float u, float v) {
+    std::vector<std::uint16_t> ring;
+    for (int k = 0; k < around; ++k) {
+        float const a = 2 * kPi * (side > 0 ? k : around - k) / around;
+        ring.push_back(m.Vertex({at, y + std::sin(a) * radius, z + std::cos(a) * radius}, u, v));
+    }
+    m.Fan({at, y, z}, u, v, ring);
+}
+
+// A tyre (tube with rounded shoulders), axle along x at `c`; the side towards the car
+// (`inner` -1 for -x, 1 for +x) is closed by a dark disc, the other side by the rim.
+void Tyre(MeshBuilder& m, Vec3 c, float radius, float width, float inner, int detail) {
     int const around = detail ? 28 : 16;
     int const prof = 8;
     m.Grid(around + 1, prof + 1, false, [&](int i, int j, Vec3& p, float& u, float& v) {
@@ -197,12 +223,14 @@ void Tyre(MeshBuilder& m, Vec3 c, float radius, float width, int detail) {
         u = float(i) / around;
         v = float(j) / prof;
     });
+    Disc(m, c.x + inner * width / 2, c.y, c.z, radius * 0.72f, inner, around, 0.05f, 0.5f);
 }
 
 // The rim's face, dished towards the hub; its texture carries the spokes.
 void RimFace(MeshBuilder& m, Vec3 c, float radius, float width, float side, int detail) {
     int const around = detail ? 48 : 24;
-    float const face = c.x + side * width * 0.42f;
+    // The lip lies on the tyre's bead and a little over it, so no slit opens between them.
+    float const face = c.x + side * width * 0.5f;
     // Barrel lip ring and a dished centre: rings at radius fractions.
     float const rings[] = {1.0f, 0.93f, 0.3f, 0.16f, 0.0f};
     float const depth[] = {0.0f, -1.5f, -3.5f, -1.0f, 0.0f};
@@ -253,29 +281,38 @@ void Interior(MeshBuilder& m, Outline const& o) {
     Box(m, {wheelX - 14, o.belt, o.Z(t1) - 40}, {wheelX + 14, o.belt + 26, o.Z(t1) - 36}, 0.9f, 0.9f);  // wheel
 }
 
-}  // namespace
+// The ground quad centred on (x, z), sized to the body.
+SvmFile Shadow(CarShape const& shape, float x, float z) {
+    MeshBuilder m;
+    float const hx = shape.width * 0.62f, hz = shape.length * 0.56f;
+    std::uint16_t const a = m.Vertex({x - hx, 0.5f, z - hz}, 0, 0), b = m.Vertex({x + hx, 0.5f, z - hz}, 1, 0);
+    std::uint16_t const c = m.Vertex({x + hx, 0.5f, z + hz}, 1, 1), d = m.Vertex({x - hx, 0.5f, z + hz}, 0, 1);
+    m.Quad(a, d, c, b);
+    SvmFile file;
+    file.version = 4;
+    file.flags = 0x17;
+    file.blocks.push_back(m.Block());
+    return file;
+}
 
-SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
-    CarStyle const& style = Car(car);
-    Outline const o(style.shape);
+SvmFile Mesh(Outline const& o, RoofStyle roof, CarPart part, int detail) {
+    CarShape const& shape = o.s;
     MeshBuilder m;
     switch (part) {
         case CarPart::Body:
             LowerBody(m, o, detail ? 48 : 20, detail ? 32 : 16);
-            if (style.shape.roof == RoofStyle::Coupe) Roof(m, o);
-            if (style.shape.roof == RoofStyle::Roadster) RollHoops(m, o);
+            if (roof == RoofStyle::Coupe) Roof(m, o);
+            if (roof == RoofStyle::Roadster) RollHoops(m, o);
             break;
         case CarPart::Glass:
-            if (style.shape.roof == RoofStyle::Coupe) {
-                // Rear window, windscreen and the side windows around the painted roof.
+            if (roof == RoofStyle::Coupe) {
+                // One shell under the painted roof: panels meeting at the roof's edge left
+                // slits there that showed the background through the cabin.
                 int const n = detail ? 10 : 5;
-                Glasshouse(m, o, 0.0f, 0.3f, 0.0f, 1.0f, 0.0f, n, 2 * n, 0.0f, 0.5f);
-                Glasshouse(m, o, 0.64f, 1.0f, 0.0f, 1.0f, 0.0f, n, 2 * n, 0.0f, 0.5f);
-                Glasshouse(m, o, 0.3f, 0.64f, 0.0f, 0.2f, 0.0f, n, 3, 0.0f, 0.1f);
-                Glasshouse(m, o, 0.3f, 0.64f, 0.8f, 1.0f, 0.0f, n, 3, 0.4f, 0.5f);
+                Glasshouse(m, o, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 3 * n, 2 * n, 0.0f, 0.5f);
             }
-            else  // windscreen only
-                Glasshouse(m, o, 0.66f, 1.0f, 0.04f, 0.96f, -8.0f, 6, 12, 0.0f, 0.5f);
+            else  // the windscreen only, down to the waist at its sides: no slit under its corners
+                Glasshouse(m, o, 0.66f, 1.0f, 0.0f, 1.0f, -8.0f, 6, 12, 0.0f, 0.5f);
             break;
         case CarPart::GlassLights:
         case CarPart::HeadLights:
@@ -286,51 +323,67 @@ SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
             }
             break;
         case CarPart::Tyres:
-            for (int k = 0; k < 4; ++k)
-                Tyre(m, {o.WheelX(k), style.shape.wheelRadius, o.WheelZ(k)}, style.shape.wheelRadius, o.TyreWidth(),
+            for (int k = 0; k < 4; ++k) {
+                float const x = o.WheelX(k);
+                Tyre(m, {x, shape.wheelRadius, o.WheelZ(k)}, shape.wheelRadius, o.TyreWidth(), x > 0 ? -1.0f : 1.0f,
                      detail);
+            }
             break;
         case CarPart::Rims:
             for (int k = 0; k < 4; ++k) {
-                Vec3 const c{o.WheelX(k), style.shape.wheelRadius, o.WheelZ(k)};
-                RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), c.x > 0 ? 1.0f : -1.0f, detail);
+                Vec3 const c{o.WheelX(k), shape.wheelRadius, o.WheelZ(k)};
+                RimFace(m, c, shape.wheelRadius * 0.76f, o.TyreWidth(), c.x > 0 ? 1.0f : -1.0f, detail);
             }
             break;
         case CarPart::Wheel: {
             Vec3 const c{0, 0, 0};
-            Tyre(m, c, style.shape.wheelRadius, o.TyreWidth(), 0);
+            Tyre(m, c, shape.wheelRadius, o.TyreWidth(), -1.0f, 0);
             // The in-race wheel texture keeps the tyre left, the rim right.
-            RimFace(m, c, style.shape.wheelRadius * 0.7f, o.TyreWidth(), 1.0f, 0);
+            RimFace(m, c, shape.wheelRadius * 0.76f, o.TyreWidth(), 1.0f, 0);
             break;
         }
         case CarPart::Interior: Interior(m, o); break;
-        case CarPart::Shadow: return CarShadow(car, 0.0f, 0.0f);
+        case CarPart::Shadow: return Shadow(shape, 0.0f, 0.0f);
     }
     SvmFile file;
     file.version = 4;
     file.flags = 0x17;
     if (part == CarPart::Body) {
         // The showroom camera stands twice this radius away.
-        float const radius = std::max(style.shape.length * 0.5f, 230.0f);
-        file.blocks.push_back(m.Block({0, style.shape.height * 0.45f, 0}, radius));
+        float const radius = std::max(shape.length * 0.5f, 230.0f);
+        file.blocks.push_back(m.Block({0, shape.height * 0.45f, 0}, radius));
     } else {
         file.blocks.push_back(m.Block());
     }
     return file;
 }
 
-SvmFile CarShadow(int car, float x, float z) {
+// The car's shape stretched to the race's box: as long as the box, the axles and the
+// tyres' middles where the race puts its wheels, taller by as much as it grew longer.
+Outline RaceOutline(CarShape shape, RaceWheels const& w) {
+    float const grow = w.length / shape.length;
+    shape.height *= grow;
+    shape.length = w.length;
+    shape.wheelRadius = w.wheelY;
+    shape.wheelBase = w.axleZFront - w.axleZRear;
+    // WheelX is width / 2 less half a tyre (0.13 of the width) less 3.
+    shape.width = ((w.wheelX - w.wheelXMirrored) / 2 + 3.0f) / 0.435f;
+    return Outline(shape, (w.axleZRear + w.axleZFront - w.length) / 2);
+}
+
+}  // namespace
+
+SvmFile CarMesh(int car, CarPart part, int rim, int detail) {
+    (void)rim;
     CarStyle const& style = Car(car);
-    MeshBuilder m;
-    float const hx = style.shape.width * 0.62f, hz = style.shape.length * 0.56f;
-    std::uint16_t const a = m.Vertex({x - hx, 0.5f, z - hz}, 0, 0), b = m.Vertex({x + hx, 0.5f, z - hz}, 1, 0);
-    std::uint16_t const c = m.Vertex({x + hx, 0.5f, z + hz}, 1, 1), d = m.Vertex({x - hx, 0.5f, z + hz}, 0, 1);
-    m.Quad(a, d, c, b);
-    SvmFile file;
-    file.version = 4;
-    file.flags = 0x17;
-    file.blocks.push_back(m.Block());
-    return file;
+    return Mesh(Outline(style.shape), style.shape.roof, part, detail);
+}
+
+SvmFile RaceCarMesh(int car, CarPart part, RaceWheels const& wheels) {
+    CarStyle const& style = Car(car);
+    Outline const o = RaceOutline(style.shape, wheels);
+    if (part == CarPart::Shadow) return Shadow(o.s, wheels.width * 0.5f, wheels.length * 0.5f);
+    return Mesh(o, style.shape.roof, part, 0);
 }
 
 Raster PaintTextureBottomUp(int car, int colour, int size) {

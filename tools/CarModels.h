@@ -22,11 +22,20 @@ enum class CarPart {
     Wheel,        // in-race single wheel at the origin, axle along x
 };
 
-// `detail` 1 for the showroom, 0 for the lighter in-race meshes.
+// The showroom's meshes about the car's middle; `detail` 0 builds them lighter.
 SvmFile CarMesh(int car, CarPart part, int rim, int detail);
-// The ground quad centred on (x, z): the race draws it in the car's root
-// frame, whose origin is the body box's corner, the showroom at the car's middle.
-SvmFile CarShadow(int car, float x, float z);
+
+// Where the race's setup puts a car's wheels in its root frame, whose origin is
+// the corner of a width x length box; the race draws the body about the box's middle.
+struct RaceWheels {
+    float width, length;
+    float wheelXMirrored, wheelX, wheelY;  // the wheels' middles across and their height
+    float axleZRear, axleZFront;
+};
+// The in-race meshes, built round the wheels where the race puts them: a body of
+// the showroom's proportions leaves the race's wheels standing off its ends.
+// The shadow lies under the box's middle, in the root frame.
+SvmFile RaceCarMesh(int car, CarPart part, RaceWheels const& wheels);
 
 // Textures: paint colour k, the glass texture (tint plus head and tail light areas), tyre, rim k,
 // interior, shadow, and the in-race light glows and wheel (tyre and rim).

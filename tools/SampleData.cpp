@@ -98,13 +98,16 @@ bool ShowroomCarTexture(int car, std::string const& part, Output& out) {
 
 bool IngameCarMesh(int car, std::string const& part, Output& out) {
     out.isMesh = true;
+    CarSetup const& setup = CarSetupFor(car);
+    RaceWheels const wheels{setup.width,  setup.length,    setup.wheelXMirrored, setup.wheelX,
+                            setup.wheelY, setup.axleZRear, setup.axleZFront};
     int const wheel = NumberAfter(part, "wheel");
-    if (part == "body") out.mesh = CarMesh(car, CarPart::Body, 0, 0);
-    else if (part == "glass") out.mesh = CarMesh(car, CarPart::Glass, 0, 0);
-    else if (part == "lights") out.mesh = CarMesh(car, CarPart::HeadLights, 0, 0);
-    else if (part == "brakelights") out.mesh = CarMesh(car, CarPart::BrakeLights, 0, 0);
-    else if (part == "shadow") out.mesh = CarShadow(car, CarSetupFor(car).width * 0.5f, CarSetupFor(car).length * 0.5f);
-    else if (wheel >= 0) out.mesh = CarMesh(car, CarPart::Wheel, RimIndex(car, wheel), 0);
+    if (part == "body") out.mesh = RaceCarMesh(car, CarPart::Body, wheels);
+    else if (part == "glass") out.mesh = RaceCarMesh(car, CarPart::Glass, wheels);
+    else if (part == "lights") out.mesh = RaceCarMesh(car, CarPart::HeadLights, wheels);
+    else if (part == "brakelights") out.mesh = RaceCarMesh(car, CarPart::BrakeLights, wheels);
+    else if (part == "shadow") out.mesh = RaceCarMesh(car, CarPart::Shadow, wheels);
+    else if (wheel >= 0) out.mesh = RaceCarMesh(car, CarPart::Wheel, wheels);
     else return false;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "MeshBuilder.h"
 #include "SampleScenery.h"
 #include "SviWriter.h"
+#include "TrackGround.h"
 
 namespace tools {
 
@@ -141,10 +142,29 @@ SvmFile Plate(HallPaint p, float y) {
     return File(m);
 }
 
+// The walls' concrete panel in the terrain texture, clear of every paint point.
+constexpr TextureRegion kHallConcrete{0.04f, 0.36f, 0.62f, 0.96f};
+constexpr float kConcretePanel = 1024.0f;
+
+// A wall face on the plane x = at from z1 to z2, 0 up to kWallHeight, one concrete
+// panel of the texture per kConcretePanel along it.
+void ConcreteFace(MeshBuilder& m, float at, float z1, float z2, bool facingPlusX) {
+    TextureRegion const& r = kHallConcrete;
+    for (float z = z1; z < z2 - 0.5f; z += kConcretePanel) {
+        float const e = std::min(z + kConcretePanel, z2), u1 = r.u0 + (r.u1 - r.u0) * (e - z) / kConcretePanel;
+        // Seen from its front the panel runs left to right whichever way the face looks.
+        float const ua = facingPlusX ? u1 : r.u0, ub = facingPlusX ? r.u0 : u1;
+        std::uint16_t const a = m.Vertex({at, 0.0f, z}, ua, 1.0f - r.w1), b = m.Vertex({at, kWallHeight, z}, ua, 1.0f - r.w0);
+        std::uint16_t const c = m.Vertex({at, kWallHeight, e}, ub, 1.0f - r.w0), d = m.Vertex({at, 0.0f, e}, ub, 1.0f - r.w1);
+        if (facingPlusX) m.Quad(a, b, c, d);
+        else m.Quad(a, d, c, b);
+    }
+}
+
 SvmFile WallMesh() {
     MeshBuilder m;
-    Face(m, kWallFace, -kHalf, kHalf, 0.0f, kWallHeight, false, kWallPaint);
-    Face(m, kHalf, -kHalf, kHalf, 0.0f, kWallHeight, true, kWallPaint);
+    ConcreteFace(m, kWallFace, -kHalf, kHalf, false);
+    ConcreteFace(m, kHalf, -kHalf, kHalf, true);
     Ground(m, {kWallFace, kHalf, -kHalf, kHalf}, kWallPaint, kWallHeight);
     return File(m);
 }
@@ -333,6 +353,7 @@ SviFile HallTerrain(bool brakeTest) {
             r.Set(x, y, Rgba{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
         }
     }
+    PaintConcrete(r, kHallConcrete, false);
     for (int j = 0; brakeTest && j < kBrakeBoardCount; ++j) PaintSign(r, j);
     return TextureFile(r, false);
 }

@@ -124,19 +124,6 @@ void PaintTyres(Raster& t) {
     t.FillRect(p.x, beltTop + beltHeight - 1, p.w, 1, Rgba{60, 60, 60, 255});
 }
 
-// One concrete panel: weathered grey, a joint at each end, a red and white band along the top.
-void PaintConcrete(Raster& t) {
-    Pixels const p = PixelsOf(kConcrete);
-    t.VerticalGradient(p.x, p.y, p.w, p.h, Rgba{196, 196, 200, 255}, Rgba{150, 150, 156, 255});
-    t.FillRect(p.x, p.y + p.h - 5, p.w, 5, Rgba{110, 106, 100, 255});
-    for (int k = 0; k < 8; ++k) {
-        Rgba const paint = k % 2 == 0 ? Rgba{200, 40, 40, 255} : Rgba{240, 240, 240, 255};
-        t.FillRect(p.x + k * p.w / 8, p.y + 2, p.w / 8 + 1, p.h / 6, paint);
-    }
-    t.FillRect(p.x, p.y, 2, p.h, Rgba{100, 100, 106, 255});
-    t.FillRect(p.x + p.w - 2, p.y, 2, p.h, Rgba{100, 100, 106, 255});
-}
-
 // The tunnel's side: pale tiles over a dark base.
 void PaintLining(Raster& t) {
     Pixels const p = PixelsOf(kTunnelLining);
@@ -169,7 +156,7 @@ SviFile Terrain() {
         }
     }
     PaintTyres(t);
-    PaintConcrete(t);
+    PaintConcrete(t, kConcrete, true);
     PaintLining(t);
     PaintRoof(t);
     // The tops of barriers and walls.

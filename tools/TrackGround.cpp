@@ -10,7 +10,50 @@ namespace {
 // The point of region r at fraction fu across and fw down.
 Surface In(TextureRegion const& r, float fu, float fw) { return {r.u0 + (r.u1 - r.u0) * fu, r.w0 + (r.w1 - r.w0) * fw}; }
 
+// A repeatable value in [-1, 1] for texel (x, y).
+float Grain(int x, int y) {
+    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1.0f;
+}
+
+// Grain smoothed over cells of `cell` texels: the blotches of weathered concrete.
+float Blotch(int x, int y, int cell) {
+    float const fx = float(x) / float(cell), fy = float(y) / float(cell);
+    int const x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    float const tx = fx - float(x0), ty = fy - float(y0);
+    float const top = Grain(x0, y0 + 977) * (1 - tx) + Grain(x0 + 1, y0 + 977) * tx;
+    float const bottom = Grain(x0, y0 + 978) * (1 - tx) + Grain(x0 + 1, y0 + 978) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
 }  // namespace
+
+void PaintConcrete(Raster& t, TextureRegion r, bool band) {
+    int const x0 = int(std::lround(r.u0 * float(t.width()))), x1 = int(std::lround(r.u1 * float(t.width())));
+    int const y0 = int(std::lround(r.w0 * float(t.height()))), y1 = int(std::lround(r.w1 * float(t.height())));
+    int const w = x1 - x0, h = y1 - y0;
+    int const bandTop = 2, bandRows = band ? std::max(2, h / 6) : 0;
+    int const joint = std::max(1, w / 50);  // two panels side by side make a joint of twice this
+    for (int y = 0; y < h; ++y) {
+        float const down = (float(y) + 0.5f) / float(h);  // 0 at the top, 1 at the foot
+        for (int x = 0; x < w; ++x) {
+            // Lighter where the weather washes it, darker towards the foot, grimy at the foot itself.
+            float v = 176.0f - 30.0f * down;
+            float const foot = std::clamp((down - 0.8f) / 0.12f, 0.0f, 1.0f);
+            v -= 44.0f * foot * foot * (3 - 2 * foot);
+            v += 7.0f * Grain(x0 + x, y0 + y) + 8.0f * Blotch(x0 + x, y0 + y, 5);
+            if (y == h / 2) v -= 12.0f;                                     // the pour line
+            if (x < joint || x >= w - joint || x == w / 2) v = 86.0f;  // the joints
+            int const k = int(std::clamp(v, 60.0f, 230.0f));
+            t.Set(x0 + x, y0 + y, Rgba{std::uint8_t(k), std::uint8_t(k - 3), std::uint8_t(k - 8), 255});
+        }
+    }
+    for (int k = 0; k < 8 && bandRows > 0; ++k) {
+        Rgba const paint = k % 2 == 0 ? Rgba{200, 40, 40, 255} : Rgba{240, 240, 240, 255};
+        t.FillRect(x0 + k * w / 8, y0 + bandTop, w / 8 + 1, bandRows, paint);
+    }
+}
 
 void GroundBuilder::Quad(float const (&p)[4][3], Surface const (&uv)[4], float nx, float ny, float nz) {
     float const a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};

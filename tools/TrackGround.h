@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Raster.h"
 #include "SvmWriter.h"
 
 namespace tools {
@@ -33,6 +34,12 @@ constexpr TextureRegion kTyreWall{0.02f, 0.48f, 0.62f, 0.80f};
 constexpr TextureRegion kConcrete{0.02f, 0.48f, 0.82f, 0.98f};
 constexpr TextureRegion kTunnelLining{0.52f, 0.74f, 0.62f, 0.98f};
 constexpr TextureRegion kTunnelRoof{0.77f, 0.97f, 0.62f, 0.78f};
+// Paints one concrete panel over region r of terrain texture t: fine grain, a
+// joint at each end and one in the middle, a pour line, a darker foot; with
+// `band` a red and white band along its top. Its greys lean warm (green and
+// blue below red), so no texel of it reads as the asphalt's blue-tinged grey.
+void PaintConcrete(Raster& t, TextureRegion r, bool band);
+
 // Flat patches for the tops of barriers and walls.
 constexpr Surface kTyreTop{0.495f, 0.70f};
 constexpr Surface kConcreteTop{0.495f, 0.90f};

@@ -96,6 +96,96 @@ TEST_P(CarDraw, EachCarsTailAndNoseAreClosed) {
     }
 }
 
+// Pixels of the clear colour that the drawn car encloses, more than three pixels
+// in from its outline (a crack along a grazing edge is no hole).
+int EnclosedClear(std::vector<unsigned> const& f, int w, int h, unsigned clear) {
+    std::vector<char> outside(f.size(), 0);
+    std::vector<int> todo;
+    for (int x = 0; x < w; ++x) todo.insert(todo.end(), {x, (h - 1) * w + x});
+    for (int y = 0; y < h; ++y) todo.insert(todo.end(), {y * w, y * w + w - 1});
+    while (!todo.empty()) {
+        int const i = todo.back();
+        todo.pop_back();
+        if (outside[std::size_t(i)] || f[std::size_t(i)] != clear) continue;
+        outside[std::size_t(i)] = 1;
+        int const x = i % w, y = i / w;
+        if (x > 0) todo.push_back(i - 1);
+        if (x + 1 < w) todo.push_back(i + 1);
+        if (y > 0) todo.push_back(i - w);
+        if (y + 1 < h) todo.push_back(i + w);
+    }
+    int enclosed = 0;
+    for (int y = 3; y < h - 3; ++y) {
+        for (int x = 3; x < w - 3; ++x) {
+            if (f[std::size_t(y * w + x)] != clear || outside[std::size_t(y * w + x)]) continue;
+            bool nearOutline = false;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) nearOutline = nearOutline || outside[std::size_t((y + dy) * w + x + dx)];
+            enclosed += !nearOutline;
+        }
+    }
+    return enclosed;
+}
+
+// Circling each car low and from above, as the race intro's cameras do: where
+// the car stands in front of the clear colour, no pixel inside its outline
+// shows that colour through the body, the tyres or the glass.
+TEST_P(CarDraw, EachCarIsClosedSeenFromAllRound) {
+    RLevel& level = Level(0);
+    int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
+    unsigned const clear = 0xFF00FFFFu;  // no paint, glass or tyre is magenta
+    for (int car = 0; car < kCarCount; ++car) {
+        auto& t = AddCar(car, 0, level);
+        Car& c = t.car();
+        Matrix const root = canvas().TransformGetLocal(c.GetParentTransform());
+        Vector const centre =
+            SelvaEngine::SVMath::MatrixTransformVector(root, Vector(c.car_width * 0.5f, 50.0f, c.car_length * 0.5f));
+        for (int step = 0; step < 8; ++step) {
+            for (float height : {0.0f, 180.0f}) {
+                float const a = 2 * 3.14159265f * float(step) / 8 + 0.3f;
+                Vector const eye = centre + Vector(std::sin(a) * 480.0f, height, std::cos(a) * 480.0f);
+                canvas().CameraSetLocal(camera, SelvaEngine::SVMath::MatrixGetLookAt(eye, centre, Vector(0, 1, 0)));
+                // The car without its shadow, which would close the gap under the body.
+                canvas().ClearBuffer(clear);
+                canvas().Begin3d();
+                canvas().DrawTransform(c.parent_transform, nullptr);
+                canvas().End3d();
+                EXPECT_EQ(0, EnclosedClear(ReadFrame(), w, h, clear))
+                    << "car " << car << " from " << step * 45 + 17 << " degrees, " << height << " up";
+            }
+        }
+        cars.pop_back();
+    }
+}
+
+// Seen from straight above each wheel's hub, the body alone covers the hub:
+// the wheels the race places stand under the body, not off its tail or sides.
+TEST_P(CarDraw, EachCarsBodyCoversItsWheels) {
+    RLevel& level = Level(0);
+    int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
+    unsigned const clear = 0xFF00FFFFu;
+    for (int car = 0; car < kCarCount; ++car) {
+        auto& t = AddCar(car, 0, level);
+        Car& c = t.car();
+        // The body drawn on its own stands in its own frame: the root's less the pivot's shift.
+        Matrix const pivot = canvas().TransformGetLocal(c.pivot_transform);
+        for (unsigned x : {c.wheel_x_mirrored, c.wheel_x}) {
+            for (unsigned z : {c.axle_z_rear, c.axle_z_front}) {
+                Vector const hub(float(x) - pivot.m[3], 0.0f, float(z) - pivot.m[11]);
+                canvas().CameraSetLocal(
+                    camera, SelvaEngine::SVMath::MatrixGetLookAt(hub + Vector(0, 1500, 0), hub, Vector(0, 0, 1)));
+                canvas().ClearBuffer(clear);
+                canvas().Begin3d();
+                canvas().DrawTransform(c.body_transform, nullptr);
+                canvas().End3d();
+                EXPECT_NE(clear, ReadFrame()[std::size_t(h / 2 * w + w / 2)])
+                    << "car " << car << ": the wheel at " << x << ", " << z << " stands off the body";
+            }
+        }
+        cars.pop_back();
+    }
+}
+
 // Seen from straight above the car's middle, the car's shadow alone (body,
 // glass and tyres taken off) lies under that middle, not off at the corner of
 // the body's box where the car's root sits.

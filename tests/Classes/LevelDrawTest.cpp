@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
+#include "FrameGrab.h"
 #include "FrameTurn.h"
 #include "GLEngine.h"
 #include "GameData.h"
@@ -107,8 +111,10 @@ TEST_P(LevelDraw, EachSampleLevelDrawsItsRoadAndPicksItsSurfaces) {
             for (int x : {20, 480, 940}) {
                 if (x == 480 && y == 320) continue;
                 unsigned const p = GamePixel(x, y);
-                // The halls' edges: their walls' light tops or the grass beyond.
-                bool const wall = (p >> 24) > r + 40 && ((p >> 8) & 0xFF) > b + 40;
+                // The halls' edges: their walls' light tops, their concrete faces (a grey
+                // leaning warm, where the floor's leans blue) or the grass beyond.
+                unsigned const pr = p >> 24, pb = (p >> 8) & 0xFF;
+                bool const wall = (pr > r + 40 && pb > b + 40) || (pr >= pb + 4 && pr > 60);
                 greenish += ((p >> 16) & 0xFF) > (p >> 24) + 30 || (kind != 0 && wall);
             }
         }
@@ -146,6 +152,63 @@ TEST_P(LevelDraw, EveryTileOfALoadedLevelFitsTheDrawQueuesOfOneFrame) {
     EXPECT_EQ(capacities(), loaded);
     canvas().End3d();
     canvas().ReleaseAllResources();
+}
+
+// The concrete where a driver meets it, looked at square on from the road: a
+// narrowing wall at a tunnel mouth on the race course and a hall's side wall.
+// Its face is textured (joints, grain, a darker foot), not one flat grey, and
+// nowhere the asphalt's blue-tinged grey that the frame drivers follow.
+TEST_P(LevelDraw, ConcreteWallsAreTexturedWhereTheyStand) {
+    struct Shot {
+        int kind;
+        char const* name;
+        Vector eye, at;
+    };
+    float const tunnelX = 33 * 4096.0f, mouthZ = 20 * 4096.0f - 2048.0f;
+    Shot const shots[] = {
+        {0, "tunnel_mouth", Vector(tunnelX + 200, 160, mouthZ - 1800), Vector(tunnelX + 1450, 200, mouthZ - 1000)},
+        {1, "hall_wall", Vector(60000, 160, 3 * 4096.0f - 1900 + 1300), Vector(60000, 200, 3 * 4096.0f - 1900)},
+    };
+    for (Shot const& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        GameData::race_type = static_cast<signed char>(shot.kind);
+        RLevel level;
+        ASSERT_TRUE(level.loadLevel(0, SelvaEngine::String(kLevels[shot.kind], false), &canvas(), 4));
+        unsigned camera = RLevel::kNone;
+        canvas().CameraCreate(camera);
+        canvas().CameraSetPerspective(camera, 1.0f, 10.0f, 100000.0f);
+        canvas().CameraSetCurrent(camera);
+        canvas().CameraSetLocal(camera, SelvaEngine::SVMath::MatrixGetLookAt(shot.eye, shot.at, Vector(0, 1, 0)));
+        canvas().ClearBuffer(0xFF00FFFFu);
+        canvas().Begin3d();
+        level.render(0, 0, &canvas());
+        canvas().End3d();
+        testing_support::Frame const f = testing_support::GrabFrame(
+            *gl->engine, canvas(), std::string(shot.name) + (GetParam() == Pipeline::ES2 ? "_es2" : "_es1"));
+        // The middle of the picture is the wall's face: sampled every other pixel,
+        // its green channel (the grey's level) and the step from the sample to its left.
+        int lo = 255, hi = 0, grain = 0, samples = 0, asphalt = 0, coloured = 0;
+        for (int y = 280; y < 360; y += 2) {
+            int left = -1;
+            for (int x = 380; x < 580; x += 2) {
+                unsigned const p = f.At(x, y);
+                int const r = int(p >> 24), g = int((p >> 16) & 0xFF), b = int((p >> 8) & 0xFF);
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+                grain += left >= 0 && std::abs(g - left) >= 4;
+                left = g;
+                ++samples;
+                // As the frame drivers tell asphalt.
+                asphalt += std::abs(r - g) <= 1 && b - r >= 6 && b - r <= 10 && r >= 25 && r <= 150;
+                coloured += std::max({r, g, b}) - std::min({r, g, b}) > 30;
+            }
+        }
+        EXPECT_EQ(0, coloured) << "not the wall's grey face";
+        EXPECT_GT(hi - lo, 24) << "one flat grey";
+        EXPECT_GT(grain, samples / 10) << "no grain or joints along it";
+        EXPECT_EQ(0, asphalt) << "reads as road";
+        canvas().ReleaseAllResources();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, LevelDraw, ::testing::Values(Pipeline::ES2, Pipeline::ES1),
