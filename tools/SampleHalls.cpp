@@ -49,8 +49,12 @@ constexpr int kBrakeRun[3] = {28800, 12000, 6200};
 constexpr float kBoardNear = 4200.0f, kBoardFar = 5400.0f;  // the boards' span from the strip's middle
 constexpr float kBoardLow = 350.0f, kBoardHigh = 1250.0f;
 
-// The slalom's painted weave: through each gate halfway between pin and end.
-constexpr float kWeaveSwing = 2000.0f;
+// The slalom's painted weave: a sine through the gates, kWeaveSwing either side
+// of the pin row. Its sharpest bend, at each pin, has a radius of
+// (kPinStep / pi)^2 / kWeaveSwing = 8300: the fastest sample car at full steer
+// turns on 5200 at 100 mph and 6500 at 190 mph, the most it reaches by the last
+// pin at automatic gas. The car's middle passes 330 clear of the widest car's pin circle (167).
+constexpr float kWeaveSwing = 500.0f;
 constexpr float kWeaveHalf = 60.0f;  // half its width
 
 constexpr float kWallFace = 1900.0f;  // the wall's inner face from the tile centre

@@ -16,6 +16,7 @@
 #include "Race/RoundRace.h"
 #include "RaceAutopilot.h"
 #include "RaceFixture.h"
+#include "SampleCars.h"
 #include "SampleHalls.h"
 #include "SampleTracks.h"
 
@@ -177,15 +178,6 @@ float BoardX(int i) {
     return 0.0f;
 }
 
-// The fastest sample car by top speed.
-int FastestCar() {
-    int fastest = 0;
-    for (int c = 1; c < kCarCount; ++c) {
-        if (CarSetupFor(c).topSpeed > CarSetupFor(fastest).topSpeed) fastest = c;
-    }
-    return fastest;
-}
-
 class BrakeBoards : public HallDrive {};
 
 // The fastest car driven down the strip at a steady speed and braked fully
@@ -197,7 +189,7 @@ TEST_P(BrakeBoards, AFullStopFromEachBoardEndsInTheZone) {
         int board;
         float mph;  // 0: the car's top speed
     } const cases[] = {{0, 0.0f}, {1, 150.0f}, {2, 100.0f}};
-    GameData::current_car = FastestCar();
+    GameData::current_car = testing_support::FastestCar();
     GameData::steer_mode = 0;
     GameData::auto_gas = false;  // no throttle: the test holds the speed
     Load(2);
