@@ -54,8 +54,12 @@ constexpr float kSignFrame = 60.0f;  // the red frame round the sign
 constexpr float kPostHalf = 30.0f;
 bool SignOnTheLeft(int j) { return j % 2 == 0; }
 
-// The slalom's painted weave: through each gate halfway between pin and end.
-constexpr float kWeaveSwing = 2000.0f;
+// The slalom's painted weave: a sine through the gates, kWeaveSwing either side
+// of the pin row. Its sharpest bend, at each pin, has a radius of
+// (kPinStep / pi)^2 / kWeaveSwing = 8300: the fastest sample car at full steer
+// turns on 5200 at 100 mph and 6500 at 190 mph, the most it reaches by the last
+// pin at automatic gas. The car's middle passes 330 clear of the widest car's pin circle (167).
+constexpr float kWeaveSwing = 500.0f;
 constexpr float kWeaveHalf = 60.0f;  // half its width
 
 constexpr float kWallFace = 1900.0f;  // the wall's inner face from the tile centre

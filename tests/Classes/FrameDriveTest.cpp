@@ -1,8 +1,7 @@
-// A time-trial lap driven as a new player would drive it: the driver sees
-// nothing but the rendered frames, shrunk to 240 x 160, and answers with what a
-// player has, a tilt and a finger on the brake. It never reads the curve, the
-// surfaces or the car's state. The automatic gas pulls; the brake may be held
-// for at most a fifth of the lap.
+// Races driven as a new player would drive them: the driver sees nothing but
+// the rendered frames, boxed down to 240 x 160, and answers with what a player
+// has, a tilt and a finger on the brake, 0.2 s after the frame it saw. It never
+// reads the curve, the surfaces, the gates or the car's state. The automatic gas pulls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,88 +10,58 @@
 #include <string>
 #include <vector>
 
-#include "Race/GUI.h"
+#include "FrameDrive.h"
 #include "RaceFixture.h"
+#include "SampleCars.h"
 
 namespace {
 
+using frame_drive::BoxedFrame;
+using frame_drive::Controls;
 using race_test::RaceRig;
 using testing_support::Pipeline;
 
-// A frame boxed down to a small grid of colours.
-struct SmallFrame {
-    static constexpr int kWidth = 240;
-    static constexpr int kHeight = 160;
-    unsigned char rgb[kHeight][kWidth][3];
+constexpr int kWidth = 240, kHeight = 160;
+constexpr int kReactionMs = 200;  // from a frame shown to the hands acting on it
 
-    void From(kits::RgbaImage const& image) {
-        int const fx = std::max(1, image.width / kWidth), fy = std::max(1, image.height / kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                int sum[3] = {0, 0, 0};
-                for (int v = 0; v < fy; ++v) {
-                    for (int u = 0; u < fx; ++u) {
-                        int const sx = std::min(image.width - 1, x * image.width / kWidth + u);
-                        int const sy = std::min(image.height - 1, y * image.height / kHeight + v);
-                        unsigned char const* p = &image.pixels[(std::size_t(sy) * std::size_t(image.width) + std::size_t(sx)) * 4];
-                        for (int c = 0; c < 3; ++c) sum[c] += p[c];
-                    }
-                }
-                for (int c = 0; c < 3; ++c) rgb[y][x][c] = static_cast<unsigned char>(sum[c] / (fx * fy));
-            }
-        }
-    }
-    // Asphalt: a grey with red and green alike and a touch more blue, which
-    // neither the grass, the kerbs, the tyre walls (a neutral black) nor the
-    // tunnel's walls and verges have.
-    bool Asphalt(int x, int y) const {
-        int const r = rgb[y][x][0], g = rgb[y][x][1], b = rgb[y][x][2];
-        return std::abs(r - g) <= 1 && b - r >= 6 && b - r <= 10 && r >= 25 && r <= 150;
-    }
-    // Road paint: white lines on the asphalt.
-    bool Paint(int x, int y) const {
-        int const r = rgb[y][x][0], g = rgb[y][x][1], b = rgb[y][x][2];
-        return std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
-    }
-};
+// Road paint: white lines on the asphalt.
+bool Paint(BoxedFrame const& f, int x, int y) {
+    int const r = f.R(x, y), g = f.G(x, y), b = f.B(x, y);
+    return std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
+}
 
 // Follows the road up the picture and steers for its middle at two rows,
 // damped by how fast the far middle moves; brakes for a moment when a bend
 // comes into sight after straight road.
-class FrameDriver {
+class LapDriver {
 public:
-    struct Action {
-        double tilt = 0.0;
-        bool brake = false;
-    };
-
-    Action Look(SmallFrame const& f) {
-        Road road;
+    Controls Look(BoxedFrame const& f) {
+        Road road(f.Height());
         if (!Follow(f, road)) {  // road out of sight: hold the turn, off the brake
             last_.brake = false;
             return last_;
         }
-        float const half = SmallFrame::kWidth * 0.5f;
+        float const half = float(f.Width()) * 0.5f;
         // A fixed row reaches farther ahead the faster the car goes (the camera
         // rides lower); the far point is where the road has narrowed to a set
         // width, a fixed distance ahead.
-        int const near = std::max(std::min(kNearRow, road.bottom), road.top);
+        int const near = std::max(std::min(f.Row(kNearRow), road.bottom), road.top);
         int far = near;
-        while (far > road.top && road.width[far] > kFarWidth) --far;
-        float const en = (road.centre[near] - half) / half, ef = (road.centre[far] - half) / half;
+        while (far > road.top && road.width[std::size_t(far)] > float(f.Columns(kFarWidth))) --far;
+        float const en = (road.centre[std::size_t(near)] - half) / half, ef = (road.centre[std::size_t(far)] - half) / half;
         float const steer = kFar * ef + kNear * en + kDamp * (ef - lastFar_);
         lastFar_ = ef;
         last_.tilt = std::clamp(double(steer), -1.0, 1.0);
 
         // A straight road's middle runs straight up the picture; a bend ahead bows it.
         int const mid = (road.bottom + road.top) / 2;
-        float const bow = road.bottom - road.top >= 4
-                              ? road.centre[road.top] - 2.0f * road.centre[mid] + road.centre[road.bottom]
-                              : 0.0f;
+        float const bow = road.bottom - road.top >= 4 ? road.centre[std::size_t(road.top)] - 2.0f * road.centre[std::size_t(mid)] +
+                                                            road.centre[std::size_t(road.bottom)]
+                                                      : 0.0f;
         // Brake only as a bend comes after straight road, never again in the
         // same bend: a car slowed or stopped in one never brakes itself backwards.
         if (brakeLeft_ > 0) --brakeLeft_;
-        if (std::fabs(bow) <= kBendBow) {
+        if (std::fabs(bow) <= kBendBow * float(f.Width())) {
             ++straight_;
         } else {
             if (straight_ >= kStraightLooks) brakeLeft_ = kBrakeLooks;
@@ -108,23 +77,31 @@ private:
     };
     // The road's middle and width in each row from `bottom` up to `top`.
     struct Road {
+        explicit Road(int rows) : centre(std::size_t(rows)), width(std::size_t(rows)) {}
         int bottom = 0, top = 0;
-        float centre[SmallFrame::kHeight] = {};
-        float width[SmallFrame::kHeight] = {};
+        std::vector<float> centre, width;
     };
 
+    // Asphalt: a grey with red and green alike and a touch more blue, which
+    // neither the grass, the kerbs, the tyre walls (a neutral black) nor the
+    // tunnel's walls and verges have.
+    static bool Asphalt(BoxedFrame const& f, int x, int y) {
+        int const r = f.R(x, y), g = f.G(x, y), b = f.B(x, y);
+        return std::abs(r - g) <= 1 && b - r >= 6 && b - r <= 10 && r >= 25 && r <= 150;
+    }
     // Up the picture from just above the car: in each row the run of asphalt
     // that overlaps the one below, so a road elsewhere in the picture never
     // takes its place.
-    static bool Follow(SmallFrame const& f, Road& road) {
-        int y = kLowRow;
+    static bool Follow(BoxedFrame const& f, Road& road) {
+        int y = f.Row(kLowRow);
+        int const topRow = f.Row(kTopRow);
         Run below;
         while (!Widest(f, y, below))
-            if (--y < kTopRow) return false;
+            if (--y < topRow) return false;
         road.bottom = road.top = y;
-        road.centre[y] = (below.from + below.to - 1) * 0.5f;
-        road.width[y] = float(below.to - below.from);
-        while (--y >= kTopRow) {
+        road.centre[std::size_t(y)] = float(below.from + below.to - 1) * 0.5f;
+        road.width[std::size_t(y)] = float(below.to - below.from);
+        while (--y >= topRow) {
             Run best;
             int bestOverlap = 0;
             for (Run const& r : Runs(f, y)) {
@@ -135,28 +112,29 @@ private:
             // something drawn over it (a message box).
             if (bestOverlap == 0 || (best.to - best.from) * 2 < below.to - below.from) break;
             road.top = y;
-            road.centre[y] = (best.from + best.to - 1) * 0.5f;
-            road.width[y] = float(best.to - best.from);
+            road.centre[std::size_t(y)] = float(best.from + best.to - 1) * 0.5f;
+            road.width[std::size_t(y)] = float(best.to - best.from);
             below = best;
         }
         return true;
     }
-    static bool Widest(SmallFrame const& f, int y, Run& widest) {
+    static bool Widest(BoxedFrame const& f, int y, Run& widest) {
         widest = Run();
         for (Run const& r : Runs(f, y))
             if (r.to - r.from > widest.to - widest.from) widest = r;
-        return widest.to - widest.from >= kMinRun;
+        return widest.to - widest.from >= f.Columns(kMinRun);
     }
     // The runs of asphalt across row y, painted lines bridged.
-    static std::vector<Run> Runs(SmallFrame const& f, int y) {
+    static std::vector<Run> Runs(BoxedFrame const& f, int y) {
         std::vector<Run> runs;
+        int const paintGap = f.Columns(kPaintGap);
         int start = -1, gap = 0;
-        for (int x = 0; x <= SmallFrame::kWidth; ++x) {
-            bool const inside = x < SmallFrame::kWidth;
-            if (inside && f.Asphalt(x, y)) {
+        for (int x = 0; x <= f.Width(); ++x) {
+            bool const inside = x < f.Width();
+            if (inside && Asphalt(f, x, y)) {
                 if (start < 0) start = x;
                 gap = 0;
-            } else if (start >= 0 && inside && f.Paint(x, y) && gap < kPaintGap) {
+            } else if (start >= 0 && inside && Paint(f, x, y) && gap < paintGap) {
                 ++gap;
             } else {
                 if (start >= 0) runs.push_back({start, x - gap});
@@ -167,38 +145,171 @@ private:
         return runs;
     }
 
-    static constexpr int kLowRow = 74;   // just above the car's roof
-    static constexpr int kNearRow = 66;  // just under the horizon at full speed
-    static constexpr int kTopRow = 32;   // under the HUD
-    static constexpr int kFarWidth = 24;
-    static constexpr int kMinRun = 6;
-    static constexpr int kPaintGap = 16;
+    // Rows as shares of the picture's height, columns of its width.
+    static constexpr float kLowRow = 74.0f / 160.0f;   // just above the car's roof
+    static constexpr float kNearRow = 66.0f / 160.0f;  // just under the horizon at full speed
+    static constexpr float kTopRow = 32.0f / 160.0f;   // under the HUD
+    static constexpr float kFarWidth = 0.1f;
+    static constexpr float kMinRun = 0.025f;
+    static constexpr float kPaintGap = 16.0f / 240.0f;
+    static constexpr float kBendBow = 10.0f / 240.0f;
     static constexpr float kFar = 1.2f;
     static constexpr float kNear = 0.8f;
     static constexpr float kDamp = 3.0f;
-    static constexpr float kBendBow = 10.0f;  // columns
     static constexpr int kStraightLooks = 20;
     static constexpr int kBrakeLooks = 20;
-    Action last_;
+    Controls last_;
     float lastFar_ = 0.0f;
     int brakeLeft_ = 0;
     int straight_ = 0;  // looks since the last bend
 };
 
-constexpr int kFrameMs = 40;
+// Follows the white line painted on the hall's floor: traced up the picture
+// from just above the car, steered for where it runs a set number of rows
+// under the horizon (a set distance ahead), with a strong lead for how fast
+// that point moves across the picture, as the car swings on. The camera rides
+// lower the faster the car goes: the driver dabs the brake while the horizon
+// sits low, which holds the car near 100 mph.
+class WeaveDriver {
+public:
+    Controls Look(BoxedFrame const& f) {
+        float const half = float(f.Width()) * 0.5f;
+        Trace line(f.Height());
+        if (!Follow(f, line)) return last_;  // line out of sight: hold the turn
+        int const horizon = Horizon(f);
+        int const want = horizon + std::max(1, int(kFarBelow * float(f.Height()) + 0.5f));
+        int const far = std::max(want, line.top);
+        float ef = (line.centre[std::size_t(far)] - half) / half;
+        // Lost at the side of the picture short of the far row: the line bends out that way.
+        if (far > want && std::fabs(ef) > 0.6f) ef = ef > 0 ? 1.0f : -1.0f;
+        float const steer = kFar * ef + kDamp * (ef - lastFar_);
+        lastFar_ = ef;
+        last_.tilt = std::clamp(double(steer), -1.0, 1.0);
+        last_.brake = horizon >= f.Row(kFastHorizon);
+        return last_;
+    }
+
+private:
+    struct Trace {
+        explicit Trace(int rows) : centre(std::size_t(rows)) {}
+        int top = 0;
+        std::vector<float> centre;
+    };
+    static int Shade(BoxedFrame const& f, int x, int y) { return (f.R(x, y) + f.G(x, y) + f.B(x, y)) / 3; }
+    // The commonest shade of row y: the floor's wherever the floor fills most of it.
+    static int FloorShade(BoxedFrame const& f, int y) {
+        std::vector<int> grey;
+        for (int x = 0; x < f.Width(); ++x) grey.push_back(Shade(f, x, y));
+        std::nth_element(grey.begin(), grey.begin() + long(grey.size() / 2), grey.end());
+        return grey[grey.size() / 2];
+    }
+    // The painted line: far brighter than the row's floor and neutral.
+    static bool Line(BoxedFrame const& f, int x, int y, int floor) {
+        int const r = f.R(x, y), g = f.G(x, y), b = f.B(x, y);
+        return std::min({r, g, b}) > floor + kBrighter && std::max({r, g, b}) - std::min({r, g, b}) < 40;
+    }
+    // The middles of the runs of line across row y: narrow, with the floor's
+    // grey on both sides (not the car, the pins or a message box).
+    static std::vector<float> Runs(BoxedFrame const& f, int y) {
+        int const floor = FloorShade(f, y);
+        auto isFloor = [&](int x) { return x >= 0 && x < f.Width() && std::abs(Shade(f, x, y) - floor) <= kFloorShade; };
+        int const widest = f.Columns(kWidest);
+        std::vector<float> runs;
+        int start = -1;
+        for (int x = 0; x <= f.Width(); ++x) {
+            bool const on = x < f.Width() && Line(f, x, y, floor);
+            if (on && start < 0) start = x;
+            if (!on && start >= 0) {
+                // One blended column may lie between line and floor on each side.
+                bool const left = isFloor(start - 1) || isFloor(start - 2) || start == 0;
+                bool const right = isFloor(x) || isFloor(x + 1) || x == f.Width();
+                if (x - start <= widest && left && right) runs.push_back(float(start + x - 1) * 0.5f);
+                start = -1;
+            }
+        }
+        return runs;
+    }
+    // The first row under the HUD where the floor's grey fills most of the row.
+    static int Horizon(BoxedFrame const& f) {
+        int const floor = FloorShade(f, f.Row(kLowRow));
+        for (int y = f.Row(kTopRow); y < f.Row(kLowRow); ++y)
+            if (std::abs(FloorShade(f, y) - floor) <= kFloorShade) return y;
+        return f.Row(kLowRow);
+    }
+    // Up the picture from the lowest row that shows the line (nearest where it
+    // was last seen), each row's run the one next to the run below.
+    bool Follow(BoxedFrame const& f, Trace& line) {
+        int y = f.Row(kLowRow);
+        int const topRow = f.Row(kTopRow);
+        float const jump = float(f.Columns(kJump));
+        std::vector<float> runs;
+        while ((runs = Runs(f, y)).empty())
+            if (--y < topRow) return false;
+        float const before = lastBottom_ < 0.0f ? float(f.Width()) * 0.5f : lastBottom_;
+        float at = runs[0];
+        for (float r : runs)
+            if (std::fabs(r - before) < std::fabs(at - before)) at = r;
+        lastBottom_ = at;
+        line.top = y;
+        line.centre[std::size_t(y)] = at;
+        // A row or two may miss it where a gate's line crosses it.
+        int const maxGap = std::max(1, f.Row(kGapRows));
+        int gap = 0;
+        while (--y >= topRow && gap <= maxGap) {
+            bool found = false;
+            for (float r : Runs(f, y)) {
+                if (std::fabs(r - at) <= jump * float(gap + 1) &&
+                    (!found || std::fabs(r - at) < std::fabs(line.centre[std::size_t(y)] - at))) {
+                    line.centre[std::size_t(y)] = r;
+                    found = true;
+                }
+            }
+            if (!found) {
+                ++gap;
+                continue;
+            }
+            for (int k = 1; k <= gap; ++k)  // bridged rows: in between
+                line.centre[std::size_t(y + k)] = at + (line.centre[std::size_t(y)] - at) * float(gap + 1 - k) / float(gap + 1);
+            gap = 0;
+            at = line.centre[std::size_t(y)];
+            line.top = y;
+        }
+        return true;
+    }
+
+    // Rows as shares of the picture's height, columns of its width.
+    static constexpr float kLowRow = 72.0f / 160.0f;  // just above the car's roof
+    static constexpr float kTopRow = 32.0f / 160.0f;  // under the HUD
+    static constexpr float kFarBelow = 6.0f / 160.0f;  // some 3000 to 4000 ahead
+    static constexpr float kFastHorizon = 54.0f / 160.0f;
+    static constexpr float kWidest = 40.0f / 240.0f;
+    static constexpr float kGapRows = 2.0f / 160.0f;
+    static constexpr float kJump = 30.0f / 240.0f;  // most the line moves from one row to the next
+    static constexpr int kFloorShade = 12;
+    static constexpr int kBrighter = 25;
+    static constexpr float kFar = 0.5f;
+    static constexpr float kDamp = 28.0f;
+    Controls last_;
+    float lastFar_ = 0.0f;
+    float lastBottom_ = -1.0f;  // column where the line was lowest last time; none yet
+};
 
 class FrameDrive : public ::testing::TestWithParam<Pipeline> {
 protected:
-    // The controls a new player starts with: tilt and automatic gas.
-    static void NewPlayerControls() {
+    // The race loaded and under way, with the controls a new player starts
+    // with: tilt and automatic gas.
+    static void Start(RaceRig& rig, int raceType) {
         GameData::steer_mode = 0;
         GameData::auto_gas = true;
         GameData::manual_gear_change = false;
-        GameData::race_type = 0;
+        GameData::race_type = static_cast<signed char>(raceType);
+        rig.Load();
+        rig.StartRacing();
     }
     testing_support::Log log;
 };
 
+// The brake may be held for at most a fifth of the lap.
 TEST_P(FrameDrive, ADriverSeeingOnlyTheFramesFinishesTheTimeTrialLap) {
 #if defined(__SANITIZE_ADDRESS__)
     // Thousands of drawn and read-back frames: the plain build drives both
@@ -207,33 +318,31 @@ TEST_P(FrameDrive, ADriverSeeingOnlyTheFramesFinishesTheTimeTrialLap) {
 #endif
     RaceRig rig(GetParam(), 320, 480, 1);
     ASSERT_TRUE(rig.ready());
-    NewPlayerControls();
-    rig.Load();
-    rig.StartRacing();
-    MRace& race = *rig.race;
-    FrameDriver driver;
-    SmallFrame small;
-    int finger = 0;
-    bool braking = false;
-    int frames = 0, brakeFrames = 0;
-    bool const keep = std::getenv("VELMIRA_TEST_FRAMES") != nullptr;
+    Start(rig, 0);
+    LapDriver driver;
     // The lap takes about 3000 frames; the bound only guards against a car
     // that never gets round.
-    for (; frames < 12000 && !race.Has(MRace::kFinished); ++frames) {
-        rig.Frame(kFrameMs, true);
-        small.From(rig.Grab(keep && frames % 100 == 0 ? "frame_drive_" + std::to_string(frames) : "frame_drive"));
-        FrameDriver::Action const act = driver.Look(small);
-        rig.Tilt(act.tilt);
-        GUI::Area const& area = race.gui->brake;
-        int const bx = area.x + area.w / 4, by = area.y + area.h - 1;  // a thumb low on the left
-        if (act.brake && !braking) race.OnTouchBegin(bx, by, &finger);
-        if (!act.brake && braking) race.OnTouchEnd(bx, by, &finger);
-        braking = act.brake;
-        brakeFrames += braking;
-    }
-    if (braking) race.OnTouchEnd(0, 0, &finger);
-    ASSERT_TRUE(race.Has(MRace::kFinished)) << "not finished after " << frames << " frames";
-    EXPECT_LE(brakeFrames * 5, frames) << brakeFrames << " of " << frames << " frames braking";
+    frame_drive::DriveResult const run = frame_drive::DriveOnFrames(rig, driver, kWidth, kHeight, kReactionMs, 12000, "frame_drive");
+    ASSERT_TRUE(run.finished) << "not finished after " << run.frames << " frames";
+    EXPECT_LE(run.brakeFrames * 5, run.frames) << run.brakeFrames << " of " << run.frames << " frames braking";
+}
+
+// The slalom in the fastest car, following the painted weave: the rules
+// count at least ten of the twelve gates passed.
+TEST_P(FrameDrive, ADriverSeeingOnlyTheFramesFollowsTheWeaveThroughTheSlalomGates) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a slalom of drawn frames is left to the plain build";
+#endif
+    RaceRig rig(GetParam(), 320, 480, 1);
+    ASSERT_TRUE(rig.ready());
+    GameData::current_car = testing_support::FastestCar();
+    Start(rig, 1);
+    WeaveDriver driver;
+    // The slalom takes about 700 frames.
+    frame_drive::DriveResult const run = frame_drive::DriveOnFrames(rig, driver, kWidth, kHeight, kReactionMs, 4000, "frame_slalom");
+    ASSERT_TRUE(run.finished) << "not finished after " << run.frames << " frames";
+    int const* counts = rig.race->gui->feedback_counts;
+    EXPECT_GE(counts[2] + counts[3], 10) << counts[2] << " clean, " << counts[3] << " pins hit, " << counts[1] << " missed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, FrameDrive, ::testing::Values(Pipeline::ES2, Pipeline::ES1),

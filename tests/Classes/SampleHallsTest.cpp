@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "CarRace.h"
 #include "GameDataReset.h"
 #include "ParamNames.h"
 #include "Physics/ParticleSystem.h"
@@ -26,6 +27,7 @@
 #include "Race/LevelFile.h"
 #include "Race/RLevel.h"
 #include "Race/Spline.h"
+#include "SampleCars.h"
 #include "SampleHalls.h"
 #include "SampleRace.h"
 #include "SampleTracks.h"
@@ -327,9 +329,19 @@ TEST_F(SampleHallRules, AStraightLineMissesGatesAWeavePassesThemAll) {
     }
 }
 
+// The middle of the white line painted across the line x, false where there is none.
+bool WeaveMiddle(HallLevel const& h, float x, float& z) {
+    float z1 = 0, z2 = 0;
+    if (!h.PaintSpan(x, tools::kWhitePaint, z1, z2)) return false;
+    z = (z1 + z2) / 2;
+    return true;
+}
+
 // The white weave painted on the floor runs unbroken from the start to the
-// finish, as wide as painted and clear of the pins; a car that follows it
-// passes every gate cleanly, as the rules judge it.
+// finish, as wide as painted; a car that follows it passes every gate cleanly,
+// as the rules judge it. At each pin it runs on the side of the pin's gate,
+// clear of the widest car's pin circle by more than that circle's radius
+// again, and it crosses the row of pins once between two pins.
 TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
     HallLevel h(1);
     ASSERT_TRUE(h.ok);
@@ -337,6 +349,7 @@ TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
     int fx1, fz1, fx2, fz2;
     h.level.SetFinishLineCoords(24851, 21742, 24851, 15042);  // where the race puts the finish
     h.level.GetFinishLineCoords(fx1, fz1, fx2, fz2);
+    float const widest = testing_support::WidestCarWidth();
     int counts[4] = {0, 0, 0, 0};
     int prevX = h.data.start[0], prevZ = h.data.start[2];
     bool crossed = false;
@@ -346,7 +359,7 @@ TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
         ASSERT_GT(z2 - z1, 100.0f) << x;
         ASSERT_LT(z2 - z1, 400.0f) << x;
         int const z = int(std::lround((z1 + z2) / 2));
-        ++counts[h.level.CheckGateIntersection(x, z, prevX, prevZ, unsigned(kCarWidth), 60)];
+        ++counts[h.level.CheckGateIntersection(x, z, prevX, prevZ, unsigned(widest), 60)];
         crossed = crossed || h.level.DoesIntersectFinishLine(x, z, prevX, prevZ);
         prevX = x;
         prevZ = z;
@@ -357,6 +370,30 @@ TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
     EXPECT_FALSE(h.level.pinAnimating);
     EXPECT_TRUE(crossed);
 
+    float const pinCircle = widest * 0.5f + 31.0f;  // the rules' hit radius
+    int const n = h.level.GetNumPins();
+    for (int k = 0; k < n; ++k) {
+        int px, pz, ex, ez;
+        h.level.GetSlalomCoords(k, px, pz, ex, ez);  // row 0: the row the weave takes from pin 0
+        float z = 0;
+        ASSERT_TRUE(WeaveMiddle(h, float(px), z)) << k;
+        float const side = ez > pz ? 1.0f : -1.0f;
+        EXPECT_GT((z - float(pz)) * side, 2.0f * pinCircle) << "pin " << k;
+        if (k + 1 == n) break;
+        int nx, nz, e2x, e2z;
+        h.level.GetSlalomCoords(k + 1, nx, nz, e2x, e2z);
+        int crossings = 0;
+        float last = z - float(pz);
+        for (int x = px - 100; x >= nx; x -= 100) {
+            ASSERT_TRUE(WeaveMiddle(h, float(x), z)) << x;
+            float const off = z - float(pz);
+            if (off == 0.0f) continue;  // on the row: the crossing counts where the side changes
+            crossings += (off > 0.0f) != (last > 0.0f);
+            last = off;
+        }
+        EXPECT_EQ(1, crossings) << "between pins " << k << " and " << k + 1;
+    }
+
     tools::SviFile const terrain = tools::HallTerrain(false);
     auto colour = [&](tools::HallPaint p) {
         int const x = std::min(127, int(p.u * 128)), y = std::min(127, int(p.v * 128));
@@ -365,6 +402,88 @@ TEST_F(SampleHallRules, TheWeavePaintedOnTheFloorPassesEveryGateCleanly) {
     std::uint8_t const* floor = colour(tools::kHallFloorPaint);
     std::uint8_t const* weave = colour(tools::kWhitePaint);
     EXPECT_GT(std::abs(weave[0] - floor[0]) + std::abs(weave[1] - floor[1]) + std::abs(weave[2] - floor[2]), 300);
+}
+
+// The fastest car's speed at each x of a straight run down the hall's middle
+// from the start at the automatic gas: no run through the pins is faster.
+std::vector<float> StraightRunSpeeds(std::vector<float> const& xs) {
+    testing_support::CarOnTrack t(testing_support::FastestCar(), 1);
+    t.car().SetInitialPath(t.race.level.getWorld(), 0, 0, t.race.StartHeading(), 0);
+    std::vector<float> speeds;
+    for (int step = 0; step < 4000 && speeds.size() < xs.size(); ++step) {
+        t.model().SetDrivingStates(true, false);
+        t.Step();
+        if (t.car().GetWorldX() <= xs[speeds.size()]) speeds.push_back(t.model().speed);
+    }
+    return speeds;
+}
+
+// The radius the fastest car turns on at full steer with its speed held,
+// once the turn has settled, from the drive model in the hall.
+float FullSteerRadius(float speed) {
+    testing_support::CarOnTrack t(testing_support::FastestCar(), 1);
+    Physics::CarPhysicsSelf& m = t.model();
+    auto heading = [&] {
+        float const* p0 = m.Particle(0);
+        float const* p3 = m.Particle(3);
+        return std::atan2(p3[0] - p0[0], p3[2] - p0[2]);
+    };
+    for (int step = 0; step < 100; ++step) {  // up to speed, straight
+        m.SetDrivingStates(true, false);
+        m.speed = speed;
+        t.Step();
+    }
+    float distance = 0, turned = 0, x = t.car().GetWorldX(), z = t.car().GetWorldZ(), a = heading();
+    for (int step = 0; step < 45; ++step) {
+        m.SetDrivingStates(true, false);
+        m.speed = speed;
+        m.SteerLeft(-1.0f);
+        t.Step();
+        float const nx = t.car().GetWorldX(), nz = t.car().GetWorldZ(), na = heading();
+        EXPECT_FALSE(m.IsCollidingWithStaticCollision()) << "the turn reached a wall";
+        if (step >= 25) {
+            distance += std::hypot(nx - x, nz - z);
+            turned += std::remainder(na - a, 2.0f * float(M_PI));
+        }
+        x = nx, z = nz, a = na;
+    }
+    return distance / std::fabs(turned);
+}
+
+// Round every pin the weave bends no sharper than the fastest car turns at
+// full steer at the speed the automatic gas gives it there, with a fifth of
+// the steering to spare.
+TEST_F(SampleHallRules, TheWeaveBendsNoSharperThanTheFastestCarTurnsAtItsSpeed) {
+    HallLevel h(1);
+    ASSERT_TRUE(h.ok);
+    int const n = h.level.GetNumPins();
+    constexpr float kSpan = 3200.0f;  // half the way between pins
+    std::vector<float> spanEnds;
+    for (int k = 0; k < n; ++k) {
+        int px, pz, ex, ez;
+        h.level.GetSlalomCoords(k, px, pz, ex, ez);
+        spanEnds.push_back(float(px) - kSpan);  // the span's far end, where the car is fastest
+    }
+    std::vector<float> const speeds = StraightRunSpeeds(spanEnds);
+    ASSERT_EQ(spanEnds.size(), speeds.size());
+    float sharpest = 0.0f;
+    for (int k = 0; k < n; ++k) {
+        float const radius = FullSteerRadius(speeds[std::size_t(k)]);
+        ASSERT_GT(radius, 2000.0f) << k;
+        // From the way in before the first pin to halfway past the last.
+        float const from = spanEnds[std::size_t(k)] + 2.0f * kSpan * (k == 0 ? 2.0f : 1.0f);
+        for (float x = from; x >= spanEnds[std::size_t(k)]; x -= 100.0f) {
+            float zb = 0, z = 0, za = 0;
+            ASSERT_TRUE(WeaveMiddle(h, x + 400.0f, zb) && WeaveMiddle(h, x, z) && WeaveMiddle(h, x - 400.0f, za)) << x;
+            float const slope = (za - zb) / 800.0f, bend = (za - 2.0f * z + zb) / (400.0f * 400.0f);
+            float const curvature = std::fabs(bend) / std::pow(1.0f + slope * slope, 1.5f);
+            sharpest = std::max(sharpest, curvature);
+            EXPECT_LE(curvature * radius, 0.8f) << "pin " << k << " at x " << x << ": bends on " << 1.0f / curvature
+                                                << ", the car turns on " << radius << " at "
+                                                << speeds[std::size_t(k)] * 403.9f << " mph";
+        }
+    }
+    EXPECT_GT(sharpest, 0.0f);
 }
 
 // The pin mesh stands on the floor when its transform stands at the rules'
