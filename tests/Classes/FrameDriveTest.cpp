@@ -229,11 +229,19 @@ private:
         }
         return runs;
     }
+    // The commonest blue lean (blue less red) of row y: the floor's grey leans
+    // blue, the walls' concrete warm, though their foot is as dark as the floor.
+    static int FloorTint(BoxedFrame const& f, int y) {
+        std::vector<int> tint;
+        for (int x = 0; x < f.Width(); ++x) tint.push_back(f.B(x, y) - f.R(x, y));
+        std::nth_element(tint.begin(), tint.begin() + long(tint.size() / 2), tint.end());
+        return tint[tint.size() / 2];
+    }
     // The first row under the HUD where the floor's grey fills most of the row.
     static int Horizon(BoxedFrame const& f) {
-        int const floor = FloorShade(f, f.Row(kLowRow));
+        int const floor = FloorShade(f, f.Row(kLowRow)), tint = FloorTint(f, f.Row(kLowRow));
         for (int y = f.Row(kTopRow); y < f.Row(kLowRow); ++y)
-            if (std::abs(FloorShade(f, y) - floor) <= kFloorShade) return y;
+            if (std::abs(FloorShade(f, y) - floor) <= kFloorShade && std::abs(FloorTint(f, y) - tint) <= kFloorTint) return y;
         return f.Row(kLowRow);
     }
     // Up the picture from the lowest row that shows the line (nearest where it
@@ -286,6 +294,7 @@ private:
     static constexpr float kGapRows = 2.0f / 160.0f;
     static constexpr float kJump = 30.0f / 240.0f;  // most the line moves from one row to the next
     static constexpr int kFloorShade = 12;
+    static constexpr int kFloorTint = 6;
     static constexpr int kBrighter = 25;
     static constexpr float kFar = 0.5f;
     static constexpr float kDamp = 28.0f;
