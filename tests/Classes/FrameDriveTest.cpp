@@ -12,7 +12,7 @@
 
 #include "FrameDrive.h"
 #include "RaceFixture.h"
-#include "SampleCars.h"
+#include "CarPicks.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "Race/LevelFile.h"
 #include "Race/RLevel.h"
 #include "Race/Spline.h"
-#include "SampleCars.h"
+#include "CarPicks.h"
 #include "SampleHalls.h"
 #include "SampleRace.h"
 #include "SampleTracks.h"
