@@ -167,7 +167,9 @@ private:
 // Follows the white line painted on the hall's floor: traced up the picture
 // from just above the car, steered for where it runs a set number of rows
 // under the horizon (a set distance ahead), with a strong lead for how fast
-// that point moves across the picture, as the car swings on. The camera rides
+// that point moves across the picture, as the car swings on (which also
+// covers the hands' delay), and for where it runs nearer, which tells how far
+// the car sits off it. The line is followed across the gates' markings. The camera rides
 // lower the faster the car goes: the driver dabs the brake while the horizon
 // sits low, which holds the car near 100 mph.
 class WeaveDriver {
@@ -177,13 +179,19 @@ public:
         Trace line(f.Height());
         if (!Follow(f, line)) return last_;  // line out of sight: hold the turn
         int const horizon = Horizon(f);
-        int const want = horizon + std::max(1, int(kFarBelow * float(f.Height()) + 0.5f));
+        auto below = [&](float share) { return horizon + std::max(1, int(share * float(f.Height()) + 0.5f)); };
+        int const want = below(kFarBelow);
         int const far = std::max(want, line.top);
         float ef = (line.centre[std::size_t(far)] - half) / half;
         // Lost at the side of the picture short of the far row: the line bends out that way.
         if (far > want && std::fabs(ef) > 0.6f) ef = ef > 0 ? 1.0f : -1.0f;
-        float const steer = kFar * ef + kDamp * (ef - lastFar_);
+        // The near row tells how far the car sits off the line; without it a
+        // start or a swing off to one side is never taken back.
+        int const near = std::clamp(below(kNearBelow), line.top, line.bottom);
+        float const en = (line.centre[std::size_t(near)] - half) / half;
+        float const steer = kFar * ef + kNear * en + (seen_ ? kDamp * (ef - lastFar_) : 0.0f);
         lastFar_ = ef;
+        seen_ = true;
         last_.tilt = std::clamp(double(steer), -1.0, 1.0);
         last_.brake = horizon >= f.Row(kFastHorizon);
         return last_;
@@ -192,7 +200,7 @@ public:
 private:
     struct Trace {
         explicit Trace(int rows) : centre(std::size_t(rows)) {}
-        int top = 0;
+        int top = 0, bottom = 0;
         std::vector<float> centre;
     };
     static int Shade(BoxedFrame const& f, int x, int y) { return (f.R(x, y) + f.G(x, y) + f.B(x, y)) / 3; }
@@ -258,9 +266,9 @@ private:
         for (float r : runs)
             if (std::fabs(r - before) < std::fabs(at - before)) at = r;
         lastBottom_ = at;
-        line.top = y;
+        line.top = line.bottom = y;
         line.centre[std::size_t(y)] = at;
-        // A row or two may miss it where a gate's line crosses it.
+        // A few rows may miss it where a gate's line and bars cross it close by.
         int const maxGap = std::max(1, f.Row(kGapRows));
         int gap = 0;
         while (--y >= topRow && gap <= maxGap) {
@@ -289,17 +297,20 @@ private:
     static constexpr float kLowRow = 72.0f / 160.0f;  // just above the car's roof
     static constexpr float kTopRow = 32.0f / 160.0f;  // under the HUD
     static constexpr float kFarBelow = 6.0f / 160.0f;  // some 3000 to 4000 ahead
+    static constexpr float kNearBelow = 16.0f / 160.0f;
     static constexpr float kFastHorizon = 54.0f / 160.0f;
     static constexpr float kWidest = 40.0f / 240.0f;
-    static constexpr float kGapRows = 2.0f / 160.0f;
+    static constexpr float kGapRows = 6.0f / 160.0f;
     static constexpr float kJump = 30.0f / 240.0f;  // most the line moves from one row to the next
     static constexpr int kFloorShade = 12;
     static constexpr int kFloorTint = 6;
     static constexpr int kBrighter = 25;
     static constexpr float kFar = 0.5f;
-    static constexpr float kDamp = 28.0f;
+    static constexpr float kNear = 0.5f;
+    static constexpr float kDamp = 32.0f;
     Controls last_;
     float lastFar_ = 0.0f;
+    bool seen_ = false;  // a far point seen before: the lead needs two
     float lastBottom_ = -1.0f;  // column where the line was lowest last time; none yet
 };
 
