@@ -131,6 +131,11 @@ int EnclosedClear(std::vector<unsigned> const& f, int w, int h, unsigned clear) 
 // the car stands in front of the clear colour, no pixel inside its outline
 // shows that colour through the body, the tyres or the glass.
 TEST_P(CarDraw, EachCarIsClosedSeenFromAllRound) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Ninety-six drawn and read-back views per pipeline check the meshes the
+    // generator writes; the plain build looks, the other car tests draw here.
+    GTEST_SKIP() << "the all-round look at every car is left to the plain build";
+#endif
     RLevel& level = Level(0);
     int const w = gl->engine->backingWidth, h = gl->engine->backingHeight;
     unsigned const clear = 0xFF00FFFFu;  // no paint, glass or tyre is magenta

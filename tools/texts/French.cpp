@@ -47,9 +47,8 @@ Wording const kFrench[] = {
      "(flèches gauche et droite du clavier) ou avec les flèches à l'écran."},
     {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
      "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
-     "Glissez vers le haut ou appuyez sur A pour passer la première, puis à nouveau dès que le compte-tours est "
-     "plein. Freinez au premier panneau dont vous avez atteint la vitesse : maintenez la pédale en bas de "
-     "l'écran, la flèche bas ou la barre d'espace."},
+     "Glissez vers le haut ou appuyez sur A pour passer la première, puis dès que le compte-tours est plein. "
+     "Freinez au premier panneau dont vous avez atteint la vitesse : pédale en bas, flèche bas ou espace."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continuez à freiner avec la pédale en bas de l'écran, la flèche bas ou la barre d'espace jusqu'à ce que la "

@@ -47,8 +47,7 @@ Wording const kGerman[] = {
     {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
      "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
      "Wische nach oben oder drücke A für den ersten Gang, erneut, sobald die Drehzahlanzeige voll ist. Bremse an "
-     "der ersten Tafel, deren Geschwindigkeit du erreicht hast: Pedal unten am Bildschirm, Pfeiltaste nach unten "
-     "oder Leertaste halten."},
+     "der ersten Tafel, deren Tempo du erreicht hast: Pedal unten, Pfeil nach unten oder Leertaste halten."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Bremse weiter mit dem Pedal am unteren Bildschirmrand, der Pfeiltaste nach unten oder der Leertaste, bis "

@@ -19,9 +19,8 @@ Wording const kPortugal[] = {
     {"Tap the screen to start", "Toque no ecrã para começar"},
     {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
      "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
-     "Deslize para cima ou carregue em A para engrenar a primeira, e outra vez sempre que o conta-rotações "
-     "estiver cheio. Trave na primeira placa com uma velocidade que já atingiu: mantenha o pedal em baixo no "
-     "ecrã, a seta para baixo ou o espaço."},
+     "Deslize para cima ou carregue em A para engrenar, e de novo quando o conta-rotações estiver cheio. Trave "
+     "na primeira placa com uma velocidade já atingida: pedal em baixo, seta para baixo ou espaço."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Continue a travar com o pedal na parte de baixo do ecrã, a seta para baixo ou a barra de espaços até o "

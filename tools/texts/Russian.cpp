@@ -46,9 +46,8 @@ Wording const kRussian[] = {
      "вправо) или стрелками на экране."},
     {"Swipe up or press A to shift into gear, and again whenever the rev gauge is full. Brake at the first board "
      "showing a speed you have reached: hold the pedal at the bottom of the screen, the Down key or Space.",
-     "Проведите вверх или нажмите A, чтобы включить передачу, и снова — каждый раз, когда шкала оборотов "
-     "заполнится. Тормозите у первого щита, скорость которого вы уже набрали: держите педаль внизу экрана, "
-     "стрелку вниз или пробел."},
+     "Проведите вверх или нажмите A, чтобы включить передачу, и снова, когда шкала оборотов заполнится. "
+     "Тормозите у первого щита с набранной скоростью: педаль внизу экрана, стрелка вниз или пробел."},
     {"Keep braking with the pedal at the bottom of the screen, the Down key or Space until the car stands still "
      "inside the zone.",
      "Продолжайте тормозить педалью внизу экрана, стрелкой вниз или пробелом, пока машина не остановится в зоне."},
