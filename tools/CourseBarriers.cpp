@@ -12,7 +12,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMouth = 2048.0;      // a tunnel mouth narrows over this length
 constexpr double kThickness = 1000.0;  // the solid depth behind a barrier's face
 constexpr double kOverlap = 300.0;     // shapes of one run reach this far over their neighbours
-constexpr double kReach = 1300.0;      // a tile's set holds what lies this far beyond the tile
+// A tile's set holds only what lies on the tile (and this far over its edges, so the copies
+// of neighbouring tiles meet). The solver lifts a wheel onto the floor of a set only on that
+// set's own tile and then skips the set's walls for it; a wall copied into a neighbour's set
+// would catch the wheels there, and with its friction pin a car's nose to the face.
+constexpr double kReach = 1.0;
 // A slanting run is held by triangles whose solid halves reach at least this deep
 // behind the face, joints included: more than a car's corner moves in a step.
 constexpr double kSlantDepth = 350.0;
@@ -91,15 +95,42 @@ void AxisShape(Barrier const& b, Box const& reach, V2 centre, std::vector<LevelN
     double const back = face + sign * kThickness;
     Box box = alongX ? Box{lo, hi, std::min(face, back), std::max(face, back)}
                      : Box{std::min(face, back), std::max(face, back), lo, hi};
-    if (box.Clip(reach).Empty()) return;
-    // Only the extent along the run is cut to the tile's reach: the face stays where it is.
-    if (alongX) box.x1 = std::max(box.x1, reach.x1), box.x2 = std::min(box.x2, reach.x2);
-    else box.z1 = std::max(box.z1, reach.z1), box.z2 = std::min(box.z2, reach.z2);
+    box = box.Clip(reach);
+    if (box.Empty()) return;
+    // Where the tile's edge cuts the solid behind the face, this copy's pushing side is that
+    // edge: a deep particle goes to the edge, where the copy of the face's tile takes it on.
     // Node types 2, 3, 4, 5 push to -z, +z, -x, +x.
     std::int8_t const type = alongX ? (sign > 0 ? 2 : 3) : (sign > 0 ? 4 : 5);
     out.push_back({type,
                    {Local(box.x1, centre.x, fits), Local(box.x2, centre.x, fits), Local(box.z1, centre.z, fits),
                     Local(box.z2, centre.z, fits)}});
+}
+
+// Where a slanting run's face is cut into pieces: at each tile edge it crosses, unless a
+// piece would come out too short to reach kSlantDepth deep.
+std::vector<double> SlantCuts(Barrier const& b, double minPiece) {
+    double const length = b.Length();
+    V2 const u = Unit(b.b - b.a);
+    std::vector<double> edges;
+    for (int axis = 0; axis < 2; ++axis) {
+        double const from = axis ? b.a.z : b.a.x, to = axis ? b.b.z : b.b.x, step = axis ? u.z : u.x;
+        for (double e = (std::floor((std::min(from, to) + kHalf) / kTile) + 1) * kTile - kHalf; e < std::max(from, to);
+             e += kTile) {
+            edges.push_back((e - from) / step);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<double> cuts = {0.0};
+    for (double e : edges) {
+        if (e - cuts.back() >= minPiece && length - e >= minPiece) cuts.push_back(e);
+    }
+    cuts.push_back(length);
+    return cuts;
+}
+
+bool OnTile(V2 p, Box const& reach) {
+    // Half-open, so a point on an edge belongs to one tile only.
+    return p.x >= reach.x1 + kReach && p.x < reach.x2 - kReach && p.z >= reach.z1 + kReach && p.z < reach.z2 - kReach;
 }
 
 // A slanting run: triangles whose diagonals lie on the face, overlapping at their joints.
@@ -109,14 +140,21 @@ void SlantShapes(Barrier const& b, Box const& reach, V2 centre, std::vector<Leve
     // A triangle of length L at angle a to an axis reaches L sin(2a) / 2 deep at most, and
     // two overlapping by o leave o sin(2a) at their joint.
     double const spread = std::fabs(2.0 * u.x * u.z);
-    int const chunks = std::max(1, int(length * spread / (4.0 * kSlantDepth)));
     double const overlap = kSlantDepth / spread;
-    for (int k = 0; k < chunks; ++k) {
+    // The face is cut at the tile edges, so each triangle belongs to the tile its face lies on.
+    std::vector<double> const cuts = SlantCuts(b, 2.0 * kSlantDepth / spread);
+    std::vector<double> ends;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        int const chunks = std::max(1, int((cuts[i + 1] - cuts[i]) * spread / (4.0 * kSlantDepth)));
+        for (int k = 0; k < chunks; ++k) ends.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * k / chunks);
+    }
+    ends.push_back(length);
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        if (!OnTile(b.a + u * ((ends[k] + ends[k + 1]) / 2.0), reach)) continue;
         // Overlapping at the joints only: past its ends a run meets a bend's circle or a tunnel.
-        V2 const p = b.a + u * (length * k / chunks - (k > 0 ? overlap : 0.0));
-        V2 const q = b.a + u * (length * (k + 1) / chunks + (k + 1 < chunks ? overlap : 0.0));
+        V2 const p = b.a + u * (ends[k] - (k > 0 ? overlap : 0.0));
+        V2 const q = b.a + u * (ends[k + 1] + (k + 2 < ends.size() ? overlap : 0.0));
         Box const box{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.z, q.z), std::max(p.z, q.z)};
-        if (box.Clip(reach).Empty()) continue;
         // The free corner lies on the road's side of the diagonal. Orientations 0, 2, 3, 1 are
         // node types 6 to 9; 0 frees (x1, z1), 1 (x1, z2), 2 (x2, z1), 3 (x2, z2).
         bool const rising = (q.x - p.x) * (q.z - p.z) > 0;

@@ -23,7 +23,6 @@ namespace {
 constexpr double kSectionStep = 128.0;  // ribbon cross-sections apart
 constexpr double kLineHalf = 40.0;      // the dashed centre marking
 constexpr double kDash = 512.0;
-constexpr double kTightRadius = 6500.0;  // bends tighter than this get a gravel trap outside
 constexpr float kUnderlayY = -4.0f;      // the grass under a ribbon piece
 constexpr double kKerbEdge = kCourseRoadHalf + kCourseKerbWidth;
 
@@ -59,7 +58,7 @@ std::vector<Section> Sections(Curve const& curve) {
         Section const& b = sections[(i + 1) % n];
         double const turn = std::asin(std::clamp(Cross(a.tangent, b.tangent), -1.0, 1.0));
         double const ds = Length(b.centre - a.centre);
-        if (std::fabs(turn) > 1e-9 && ds / std::fabs(turn) < kTightRadius) side[i] = turn > 0 ? -1.0 : 1.0;
+        if (std::fabs(turn) > 1e-9 && ds / std::fabs(turn) < kCourseTightRadius) side[i] = turn > 0 ? -1.0 : 1.0;
     }
     int const reach = static_cast<int>(1500.0 / kSectionStep);
     for (std::size_t i = 0; i < n; ++i) {

@@ -20,6 +20,7 @@ namespace tools {
 constexpr float kCourseRoadHalf = 800.0f;
 constexpr float kCourseKerbWidth = 200.0f;
 constexpr float kCourseRunOffEdge = float(course::kBarrierOffset);
+constexpr double kCourseTightRadius = 6500.0;  // bends tighter than this get a gravel trap outside
 
 struct CoursePiece {
     unsigned short id = 0;

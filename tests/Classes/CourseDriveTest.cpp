@@ -196,11 +196,18 @@ TEST_P(CourseDrive, ACarRunningOffTheRoadGlancesOffTheBarrierAndRunsOn) {
         char const* where;
         float x, z;   // near the control point the car starts from
         float slant;  // degrees off the road's heading
+        float kept = 0.6f;  // share of its speed a car keeps
+        // In a tight bend, entered westward at x = bendX, the barrier is measured from the
+        // bend's middle, not from a straight.
+        float bendX = 0, bendZ = 0, bendRadius = 0;
     };
     Case const cases[] = {
         {"the long run west (boxes)", 150000, 163840, 10},     {"the long run west (boxes)", 150000, 163840, -10},
         {"the slanting start (triangles)", 100352, 143360, 10}, {"the slanting start (triangles)", 100352, 143360, -10},
         {"straight on at the first bend (circle)", 118000, 132000, 0},
+        // The hairpin turns away so sharply that a car going straight on meets its gravel
+        // trap's tyre wall at about 40 degrees, twice the first bend's slant.
+        {"straight on into the hairpin's gravel trap (circle)", 95000, 163840, 0, 0.5f, 89000, 157840, 6000},
     };
     for (int carIndex : {0, 3}) {
         for (Case const& c : cases) {
@@ -221,7 +228,12 @@ TEST_P(CourseDrive, ACarRunningOffTheRoadGlancesOffTheBarrierAndRunsOn) {
                 m.SetDrivingStates(true, false);
                 Step(t, level);
                 wrongWay = wrongWay || !m.IsCorrectDirection();
-                for (int k = 0; k < 8; ++k) widest = std::max(widest, std::fabs(road.Lateral(m.Particle(k))));
+                for (int k = 0; k < 8; ++k) {
+                    float const* p = m.Particle(k);
+                    float const lateral = c.bendRadius > 0 && p[0] < c.bendX ? std::hypot(p[0] - c.bendX, p[2] - c.bendZ) - c.bendRadius
+                                                           : std::fabs(road.Lateral(p));
+                    widest = std::max(widest, lateral);
+                }
                 if (contact < 0 && m.body->system->touchedStatic) {
                     contact = step;
                     speedIn = speed;
@@ -237,7 +249,7 @@ TEST_P(CourseDrive, ACarRunningOffTheRoadGlancesOffTheBarrierAndRunsOn) {
             float const speedOut = float(t.car().GetSpeed(404)), angleOut = road.Angle(m) * side;
             float const on = roadIn.Along(m.Particle(0)) - alongIn;
             EXPECT_LT(widest, float(tools::course::kBarrierOffset) + 100.0f) << what << ": past the barrier";
-            EXPECT_GT(speedOut, 0.6f * speedIn) << what;
+            EXPECT_GT(speedOut, c.kept * speedIn) << what;
             EXPECT_LT(angleOut, angleIn) << what << ": not turned back along the road";
             EXPECT_GT(on, 200.0f) << what << ": did not run on";
             EXPECT_FALSE(wrongWay) << what;
