@@ -13,6 +13,14 @@
 // checks the same way as one started by ctest.
 extern "C" char const* __lsan_default_options() { return "print_suppressions=0"; }
 
+// gcc 12's sanitizer follows __tls_get_addr to learn where each dynamic TLS
+// block lies; for a block 16 bytes into a page it reads a size from the 16
+// bytes before it, which under AddressSanitizer are its chunk header, and the
+// leak checker's tracer crashes scanning that wild range (Mesa's ES 1.1 tests
+// met it at exit). Those blocks come from the dynamic linker, whose
+// allocations the checker scans as reachable all the same.
+extern "C" char const* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // Leaks inside the system's GL, EGL and SDL libraries are not ours.
 extern "C" char const* __lsan_default_suppressions() {
     return "leak:libEGL_mesa\n"
