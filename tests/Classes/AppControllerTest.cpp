@@ -10,7 +10,7 @@
 #include "GameData.h"
 #include "GameText.h"
 #include "LoopbackServer.h"
-#include "RssWatch.h"
+#include "MemoryWatch.h"
 #include "ShellFixture.h"
 #include "ShellLinks.h"
 #include "SlidePictures.h"

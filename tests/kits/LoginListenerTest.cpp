@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "RssWatch.h"
+#include "MemoryWatch.h"
 #include "crypto/SameSecret.h"
 #include "social/LoginListener.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using social::LoginListener;
-using testing_support::RssWatch;
+using testing_support::HeapWatch;
 
 int PortOf(LoginListener const& listener) {
     std::string const url = listener.CallbackUrl();
@@ -149,10 +149,10 @@ TEST(SocialLoginListenerBounds, BodiesAndEndlessHeadsAreNeverTakenIn) {
         SCOPED_TRACE(c.what);
         LoginListener listener("/qq", {"oauth_verifier"});
         ASSERT_TRUE(listener.Start());
-        RssWatch rss;
+        std::string const filler(1u << 20, 'a');
+        HeapWatch heap;
         int const fd = Connect(PortOf(listener));
         ASSERT_GE(fd, 0);
-        std::string const filler(1u << 20, 'a');
         bool open = SendAll(fd, c.head(Target(listener)));
         if (c.body) {
             open = open && SendAll(fd, *c.body);
@@ -163,7 +163,8 @@ TEST(SocialLoginListenerBounds, BodiesAndEndlessHeadsAreNeverTakenIn) {
         EXPECT_FALSE(open && c.body == nullptr);
         ReadAnswer(fd, std::chrono::milliseconds(200));
         close(fd);
-        EXPECT_LT(rss.GrowthKiB(), 32 * 1024);
+        // A head of at most 16 KiB, far less than the gzip body or the flood.
+        EXPECT_LT(heap.GrowthKiB(), 128);
         // The real callback still gets through, once.
         EXPECT_EQ(Browse(listener), 200);
         LoginListener::Query query;
@@ -181,7 +182,7 @@ TEST(SocialLoginListenerBounds, ThousandsOfIdleConnectionsHoldFewDescriptorsAndN
     LoginListener listener("/qq", {"oauth_verifier"});
     ASSERT_TRUE(listener.Start());
     int const port = PortOf(listener);
-    RssWatch rss;
+    HeapWatch heap;
     pid_t const child = fork();
     if (child == 0) {
         int count = 0;
@@ -210,7 +211,8 @@ TEST(SocialLoginListenerBounds, ThousandsOfIdleConnectionsHoldFewDescriptorsAndN
     Clock::time_point const start = Clock::now();
     EXPECT_EQ(listener.Poll(nullptr), LoginListener::Outcome::Called);
     EXPECT_LT(MillisSince(start), 100);
-    EXPECT_LT(rss.GrowthKiB(), 32 * 1024);
+    // The listener keeps its 16 and no trace of the others: a kilobyte kept for each of the 2,000 fails it.
+    EXPECT_LT(heap.GrowthKiB(), 1024);
     EXPECT_EQ(OpenDescriptors(), before);
     char const done = 1;
     EXPECT_EQ(write(release[1], &done, 1), 1);

@@ -3,21 +3,23 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMIRA_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMIRA_LEAK_CHECK 1
-#endif
-#endif
-#ifdef VELMIRA_LEAK_CHECK
+#include "Sanitizers.h"
+#ifdef VELMIRA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#ifdef VELMIRA_LEAK_CHECK
+#ifdef VELMIRA_ADDRESS_SANITIZER
 // The checker's settings live in the test programs, so a test started by hand
 // checks the same way as one started by ctest.
 extern "C" char const* __lsan_default_options() { return "print_suppressions=0"; }
+
+// gcc 12's sanitizer follows __tls_get_addr to learn where each dynamic TLS
+// block lies; for a block 16 bytes into a page it reads a size from the 16
+// bytes before it, which under AddressSanitizer are its chunk header, and the
+// leak checker's tracer crashes scanning that wild range (Mesa's ES 1.1 tests
+// met it at exit). Those blocks come from the dynamic linker, whose
+// allocations the checker scans as reachable all the same.
+extern "C" char const* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 // Leaks inside the system's GL, EGL and SDL libraries are not ours.
 extern "C" char const* __lsan_default_suppressions() {
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     for (char const* name : drivers) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     ::testing::InitGoogleTest(&argc, argv);
     int const result = RUN_ALL_TESTS();
-#ifdef VELMIRA_LEAK_CHECK
+#ifdef VELMIRA_ADDRESS_SANITIZER
     // Check for leaks now, while every driver thread is idle: the checker's own
     // exit-time run can meet Mesa's threads half-way through their exit and crash.
     __lsan_do_leak_check();
