@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_P(StraightBarrier, FullSteerAwayFreesEverySampleCarWithinFiveSeconds) {
-    // Measured: 1.6 s (the fastest car, 20 degrees, asphalt) to 3.6 s (the slowest, 45, grass).
+    // Measured: 1.0 s to 2.7 s of play.
     for (int car = 0; car < 6; ++car) {
         EXPECT_GT(Free(car, Steer::Away, kStepsIn5s), 0) << "car " << car << " still at the barrier after 5 s";
     }
@@ -177,7 +177,7 @@ TEST_F(CourseBarrier, FullSteerAwayFreesTheFastestCarFromEveryRun) {
         };
         // Outside the tight bends the car stands in the gravel trap and its wall curves round
         // in front of it: it scrapes along the wall until the bend opens out (measured: up to
-        // 11 s). Everywhere else it stands on the short grass and is off within 5 s (3 s).
+        // 11 s). Everywhere else it stands on the short grass and is off within 5 s (2.5 s).
         bool const trap = b.arc && b.outer && b.radius < tools::kCourseTightRadius + tools::course::kBarrierOffset;
         int const limit = trap ? 15000 / MRace::kRaceStepMs : kStepsIn5s;
         for (double share : {0.25, 0.5, 0.75}) {
